@@ -1,0 +1,22 @@
+#pragma once
+// What the command line asked for.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace VoxelWreck {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = 0;  // 0: until closed (window) or 600 (headless)
+    std::string script;
+    std::string screenshot;
+    std::string saveDir;
+    uint64_t seed = 0;
+    int width = 1280;
+    int height = 720;
+    // Set by a subcommand: runs instead of the game and gives the exit code.
+    std::function<int()> subcommand;
+};
+
+} // namespace VoxelWreck

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/AppOptions.h"
+
+namespace CLI { class App; }
+
+namespace VoxelWreck {
+// Adds the subcommands (voxelize, ...) to the command line.
+void AddSubcommands(CLI::App& cli, AppOptions& options);
+// Runs what the options ask for; returns the process exit code.
+int Launch(const AppOptions& options);
+}

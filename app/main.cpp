@@ -1,0 +1,32 @@
+// voxelwreck: the game in a window, or headless on the virtual clock.
+#include "app/AppOptions.h"
+#include "app/Launcher.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    VoxelWreck::AppOptions o;
+    CLI::App cli{"Voxel Wreck: blow voxelized vehicles apart."};
+    cli.add_flag("--headless", o.headless, "Run without a window on the virtual clock");
+    cli.add_option("--frames", o.frames, "Stop after N frames (headless default 600)")->check(CLI::Range(1, 100000000));
+    cli.add_option("--script", o.script, "Play timed input from FILE (see README)");
+    cli.add_option("--screenshot", o.screenshot, "Render the last frame to FILE.png");
+    cli.add_option("--save-dir", o.saveDir, "Folder of the save store (default: the user's data folder)");
+    cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    VoxelWreck::AddSubcommands(cli, o);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "voxelwreck: %s (see --help)\n", e.what());
+        return 2;
+    }
+    return VoxelWreck::Launch(o);
+}

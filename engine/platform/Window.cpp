@@ -1,0 +1,108 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace Engine {
+namespace {
+Window* g_main = nullptr;
+}
+
+Window* Window::Main() { return g_main; }
+
+std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
+    if (g_main) { error = "a window is already open"; return nullptr; }
+    if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display (DISPLAY is not set); use --headless";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (!w) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(o.vsync && !o.offscreen ? 1 : 0);
+    auto win = std::unique_ptr<Window>(new Window());
+    win->m_window = w;
+    win->m_context = ctx;
+    win->m_offscreen = o.offscreen;
+    SDL_GL_GetDrawableSize(w, &win->m_width, &win->m_height);
+    win->m_lastTicks = SDL_GetTicks64();
+    g_main = win.get();
+    return win;
+}
+
+Window::~Window() {
+    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (g_main == this) g_main = nullptr;
+}
+
+bool Window::PumpEvents() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+            SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &m_width, &m_height);
+        auto listeners = m_listeners;  // a listener may remove itself
+        for (auto& [id, l] : listeners) l(&e);
+    }
+    return open;
+}
+
+void Window::Clear(float r, float g, float b) {
+    using ClearColorFn = void (*)(float, float, float, float);
+    using ClearFn = void (*)(unsigned int);
+    static auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
+    static auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
+    if (!clearColor || !clear) return;
+    clearColor(r, g, b, 1.0f);
+    clear(0x00004000u | 0x00000100u);  // colour and depth buffer bits
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window)); }
+
+void Window::LimitFrameRate(int fps) {
+    if (fps <= 0) { m_lastTicks = SDL_GetTicks64(); return; }
+    Uint64 frameMs = static_cast<Uint64>(1000 / fps);
+    Uint64 now = SDL_GetTicks64();
+    if (now - m_lastTicks < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - (now - m_lastTicks)));
+    m_lastTicks = SDL_GetTicks64();
+}
+
+int Window::AddListener(Listener l) {
+    int id = m_nextListener++;
+    m_listeners.emplace_back(id, std::move(l));
+    return id;
+}
+
+void Window::RemoveListener(int id) {
+    std::erase_if(m_listeners, [id](auto& p) { return p.first == id; });
+}
+
+} // namespace Engine

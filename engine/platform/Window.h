@@ -1,0 +1,59 @@
+#pragma once
+// Window: the SDL2 window with its OpenGL 3.3 core context (or, with
+// `offscreen`, a GL context on SDL's offscreen video driver, for screenshots
+// without any display). One window per process.
+//
+// Event listeners receive every SDL event as an opaque pointer (cast to
+// const SDL_Event* in modules that include SDL: input, UI); the window
+// itself handles quit and resize.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Window {
+public:
+    struct Options {
+        std::string title = "Voxel Wreck";
+        int width = 1280;
+        int height = 720;
+        bool offscreen = false;  // no display needed; nothing is shown
+        bool vsync = true;
+    };
+    // Null with a one-line reason in `error` when no window or GL 3.3
+    // context can be had.
+    static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+    ~Window();
+
+    // The window of this process, or null.
+    static Window* Main();
+
+    // Handles pending events; false once the user asked to close.
+    bool PumpEvents();
+    void SwapBuffers();
+    // Clears the default framebuffer (used before a renderer exists).
+    void Clear(float r, float g, float b);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Offscreen() const { return m_offscreen; }
+    // Sleeps so that frames do not come faster than fps (no-op for fps <= 0).
+    void LimitFrameRate(int fps);
+
+    using Listener = std::function<void(const void* sdlEvent)>;
+    int AddListener(Listener l);
+    void RemoveListener(int id);
+
+private:
+    Window() = default;
+    void* m_window = nullptr;
+    void* m_context = nullptr;
+    int m_width = 0, m_height = 0;
+    bool m_offscreen = false;
+    unsigned long long m_lastTicks = 0;
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_nextListener = 1;
+};
+
+} // namespace Engine

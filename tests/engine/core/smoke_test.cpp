@@ -1,0 +1,3 @@
+#include "engine/core/Runtime.h"
+#include <gtest/gtest.h>
+TEST(Smoke, Frame) { Engine::Runtime rt; rt.RunFrames(3); }
