@@ -1,0 +1,308 @@
+#include "voxels/VoxelSampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MVoxels {
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+float GetMax(float a, float b, float c) { return std::max(a, std::max(b, c)); }
+
+void InitializeGrid(VoxelizationData& v, const GridRequest& r, int32_t& level, float& absolute) {
+    Vector3 size = r.boundsExtents * 2.0f;
+    Vector3 min = r.boundsCenter - r.boundsExtents;
+    if (r.applyScale) {
+        size *= r.scale;
+        min *= r.scale;
+    }
+    float m = GetMax(size.x, size.y, size.z);
+    float u;
+    if (r.sizeType == VoxelSizeType::AbsoluteSize) {
+        absolute = std::clamp(absolute, m / static_cast<float>(MAX_SUBDIVISION), m);
+        u = absolute;
+    } else {
+        level = std::clamp(level, 1, MAX_SUBDIVISION);
+        u = m / static_cast<float>(level);
+    }
+    float edge = u * 1.00001f;
+    v.unitSize = Vector3(edge);
+    auto cells = [&](float s) {
+        int32_t n = static_cast<int32_t>(std::ceil(s / edge));
+        return n <= 0 ? 1 : n;
+    };
+    v.totalUnit = VoxelInt3(cells(size.x), cells(size.y), cells(size.z));
+    for (int a = 0; a < 3; ++a) {
+        float pad = size[a] > edge ? 0.0f : (edge - size[a]) * 0.5f;
+        v.origin[a] = min[a] - pad;
+    }
+    v.stepSize = edge * PrecisionFactor(r.precision);
+}
+
+namespace {
+
+struct FaceMask {
+    bool forward, up, back, down, left, right;
+};
+
+FaceMask MaskOf(const Vector3& n) {
+    VoxelData d;
+    d.UpdateNormal(n);
+    return {d.forward, d.up, d.back, d.down, d.left, d.right};
+}
+
+inline void ApplyMask(VoxelData& d, const FaceMask& m) {
+    d.forward |= m.forward;
+    d.up |= m.up;
+    d.back |= m.back;
+    d.down |= m.down;
+    d.left |= m.left;
+    d.right |= m.right;
+}
+
+inline float CrossLen(const Vector3& a, const Vector3& b) { return glm::length(glm::cross(a, b)); }
+
+// Records samples of one triangle. The weights are only computed when a
+// sample becomes its cell's nearest, which is rare after the first few.
+class Recorder {
+public:
+    Recorder(const VoxelizationData& v, VoxelMap& map) : m_map(map), m_origin(v.origin), m_edge(v.unitSize.x) {}
+
+    void BeginTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int32_t index, int32_t subMesh,
+                       const Vector3& normal) {
+        m_a = a; m_b = b; m_c = c;
+        m_index = index;
+        m_subMesh = subMesh;
+        m_mask = MaskOf(normal);
+    }
+
+    // kind: 0 interior (all three weights), 1 edge BC (first weight 0), 2 corner C.
+    template <int Kind>
+    void Record(const Vector3& p) {
+        ++m_samples;
+        Vector3 q = p - m_origin;
+        VoxelInt3 key(static_cast<int32_t>(std::floor(q.x / m_edge)), static_cast<int32_t>(std::floor(q.y / m_edge)),
+                      static_cast<int32_t>(std::floor(q.z / m_edge)));
+        if (key == m_lastKey && m_lastIndex >= 0) {
+            Update<Kind>(m_map.At(m_lastIndex).data, p, q);
+            return;
+        }
+        bool created;
+        int32_t idx = m_map.FindOrAdd(key, created);
+        m_lastKey = key;
+        m_lastIndex = idx;
+        VoxelData& d = m_map.At(idx).data;
+        if (created) {
+            d.center = Vector3(m_edge * (static_cast<float>(key.x) + 0.5f), m_edge * (static_cast<float>(key.y) + 0.5f),
+                               m_edge * (static_cast<float>(key.z) + 0.5f));
+            d.vPoint = q - d.center;
+            d.ratio = Weights<Kind>(p);
+            d.index = m_index;
+            d.subMesh = m_subMesh;
+            d.sampleCount = 1;
+            ApplyMask(d, m_mask);
+            return;
+        }
+        Update<Kind>(d, p, q);
+    }
+
+    int64_t Samples() const { return m_samples; }
+
+private:
+    template <int Kind>
+    void Update(VoxelData& d, const Vector3& p, const Vector3& q) {
+        Vector3 off = q - d.center;
+        if (glm::dot(off, off) < glm::dot(d.vPoint, d.vPoint)) {
+            d.vPoint = off;
+            d.ratio = Weights<Kind>(p);
+            d.index = m_index;
+            d.subMesh = m_subMesh;
+        }
+        ++d.sampleCount;
+        ApplyMask(d, m_mask);
+    }
+
+    template <int Kind>
+    Vector3 Weights(const Vector3& p) const {
+        if constexpr (Kind == 2) return Vector3(0, 0, 1);
+        float w0 = Kind == 0 ? CrossLen(m_c - m_b, p - m_b) : 0.0f;
+        return Vector3(w0, CrossLen(m_a - m_c, p - m_c), CrossLen(m_b - m_a, p - m_a));
+    }
+
+    VoxelMap& m_map;
+    Vector3 m_origin;
+    float m_edge;
+    Vector3 m_a{}, m_b{}, m_c{};
+    int32_t m_index = 0, m_subMesh = 0;
+    FaceMask m_mask{};
+    VoxelInt3 m_lastKey{};
+    int32_t m_lastIndex = -1;
+    int64_t m_samples = 0;
+};
+
+inline Vector3 Direction(const Vector3& d, float len) { return len > 0.00001f ? d / len : Vector3(0); }
+
+} // namespace
+
+int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap& map) {
+    Recorder rec(v, map);
+    const float step = v.stepSize;
+    if (!(step > 0.0f) || !std::isfinite(step)) return 0;
+    const auto nverts = static_cast<int64_t>(g.vertices.size());
+    const auto ntris = static_cast<int64_t>(g.triangles.size());
+    for (size_t sm = 0; sm < g.subMeshes.size(); ++sm) {
+        const auto& range = g.subMeshes[sm];
+        for (int64_t i = range.indexStart; i < static_cast<int64_t>(range.indexStart) + range.indexCount; i += 3) {
+            if (i < 0 || i + 2 >= ntris) break;
+            int32_t ia = g.triangles[static_cast<size_t>(i)], ib = g.triangles[static_cast<size_t>(i + 1)],
+                    ic = g.triangles[static_cast<size_t>(i + 2)];
+            if (ia < 0 || ib < 0 || ic < 0 || ia >= nverts || ib >= nverts || ic >= nverts) continue;
+            Vector3 A = g.vertices[static_cast<size_t>(ia)], B = g.vertices[static_cast<size_t>(ib)],
+                    C = g.vertices[static_cast<size_t>(ic)];
+            if (g.applyScale) { A *= g.scale; B *= g.scale; C *= g.scale; }
+
+            Vector3 ab = B - A, bc = C - B, ca = A - C;
+            float lAB = glm::length(ab), lBC = glm::length(bc), lCA = glm::length(ca);
+            Vector3 dAB = Direction(ab, lAB), dBC = Direction(bc, lBC), dCA = Direction(ca, lCA);
+            Vector3 cr = glm::cross(B - A, C - A);
+            float crl = glm::length(cr);
+            Vector3 n = crl > 0.00001f ? cr / crl : Vector3(0);
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(n[k]) < 0.00001f) n[k] = 0.0f;
+            rec.BeginTriangle(A, B, C, static_cast<int32_t>(i), static_cast<int32_t>(sm), n);
+
+            // Lines parallel to AC, starting on AB and ending on BC.
+            for (float s = 0.0f; s < lAB; s += step) {
+                float L = lCA * (1.0f - s / lAB);
+                if (!(L > 0.0f)) continue;
+                Vector3 base = A + dAB * s;
+                for (float t = 0.0f; t < L; t += step) rec.Record<0>(base - dCA * t);
+            }
+            if (lBC > 0.0f)
+                for (float s = 0.0f; s < lBC; s += step) rec.Record<1>(B + dBC * s);
+            rec.Record<2>(C);
+        }
+    }
+    return rec.Samples();
+}
+
+void ProcessVoxelData(const VoxelizationData& v, VoxelMap& map, const ProcessOptions& o) {
+    auto& entries = map.Entries();
+    float c = 0.0f;
+    bool first = true;
+    for (auto& e : entries) {
+        if (!e.alive) continue;
+        VoxelData& d = e.data;
+        if (first) { c = static_cast<float>(d.sampleCount); first = false; }
+        d.center += v.origin;
+        c = (c + static_cast<float>(d.sampleCount)) * 0.5f;
+        const VoxelInt3& k = e.key;
+        d.v_back = map.Find(VoxelInt3(k.x, k.y, k.z - 1));
+        d.v_forward = map.Find(VoxelInt3(k.x, k.y, k.z + 1));
+        d.v_left = map.Find(VoxelInt3(k.x - 1, k.y, k.z));
+        d.v_right = map.Find(VoxelInt3(k.x + 1, k.y, k.z));
+        d.v_up = map.Find(VoxelInt3(k.x, k.y + 1, k.z));
+        d.v_down = map.Find(VoxelInt3(k.x, k.y - 1, k.z));
+    }
+    const int32_t threshold = static_cast<int32_t>(std::floor(c * SAMPLE_THRESHOLD));
+    const float t = v.unitSize.x * 0.5f * APPROXIMATION_THRESHOLD;
+
+    std::vector<size_t> removal, approx;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].alive) continue;
+        VoxelData& d = entries[i].data;
+        if (d.sampleCount <= threshold) { removal.push_back(i); continue; }
+        if (o.dropByAlpha && o.dropByAlpha(d)) { removal.push_back(i); continue; }
+        if (o.approximation) {
+            bool ok = true, hit = false;
+            if (d.vPoint.z > t && d.back) { hit = true; ok = ok && d.v_forward; }
+            if (d.vPoint.z < -t && d.forward) { hit = true; ok = ok && d.v_back; }
+            if (d.vPoint.x > t && d.left) { hit = true; ok = ok && d.v_right; }
+            if (d.vPoint.x < -t && d.right) { hit = true; ok = ok && d.v_left; }
+            if (d.vPoint.y < -t && d.up) { hit = true; ok = ok && d.v_down; }
+            if (d.vPoint.y > t && d.down) { hit = true; ok = ok && d.v_up; }
+            if (ok && hit) approx.push_back(i);
+        }
+    }
+    for (size_t i : removal) {
+        VoxelData& d = entries[i].data;
+        if (d.v_forward) d.v_forward->v_back = nullptr;
+        if (d.v_back) d.v_back->v_forward = nullptr;
+        if (d.v_left) d.v_left->v_right = nullptr;
+        if (d.v_right) d.v_right->v_left = nullptr;
+        if (d.v_up) d.v_up->v_down = nullptr;
+        if (d.v_down) d.v_down->v_up = nullptr;
+        map.Remove(entries[i].key);
+    }
+    for (size_t i : approx) {
+        VoxelData& d = entries[i].data;
+        if (d.v_forward) { d.v_forward->back = true; d.v_forward->v_back = nullptr; }
+        if (d.v_back) { d.v_back->forward = true; d.v_back->v_forward = nullptr; }
+        if (d.v_left) { d.v_left->right = true; d.v_left->v_right = nullptr; }
+        if (d.v_right) { d.v_right->left = true; d.v_right->v_left = nullptr; }
+        if (d.v_up) { d.v_up->down = true; d.v_up->v_down = nullptr; }
+        if (d.v_down) { d.v_down->up = true; d.v_down->v_up = nullptr; }
+        map.Remove(entries[i].key);
+    }
+}
+
+void FillCenterSpace(const VoxelizationData& v, const VoxelMap& map, FillCenterMethod method,
+                     std::vector<Vector3>& out) {
+    int scan, outer, inner;  // axis numbers 0 = x, 1 = y, 2 = z
+    switch (method) {
+    case FillCenterMethod::ScanlineXAxis: scan = 0; outer = 1; inner = 2; break;
+    case FillCenterMethod::ScanlineYAxis: scan = 1; outer = 2; inner = 0; break;
+    case FillCenterMethod::ScanlineZAxis: scan = 2; outer = 0; inner = 1; break;
+    default: return;
+    }
+    const int32_t total[3] = {v.totalUnit.x, v.totalUnit.y, v.totalUnit.z};
+    struct Item {
+        int32_t o, i, s;
+        const VoxelData* d;
+    };
+    std::vector<Item> items;
+    items.reserve(map.Size());
+    map.ForEach([&](const VoxelInt3& k, const VoxelData& d) {
+        const int32_t kk[3] = {k.x, k.y, k.z};
+        for (int a = 0; a < 3; ++a)
+            if (kk[a] < 0 || kk[a] >= total[a]) return;  // the scan covers the grid only
+        items.push_back({kk[outer], kk[inner], kk[scan], &d});
+    });
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.o != b.o) return a.o < b.o;
+        if (a.i != b.i) return a.i < b.i;
+        return a.s < b.s;
+    });
+    const float edge = v.unitSize.x;
+    auto noExit = [scan](const VoxelData* d) { return scan == 0 ? !d->right : scan == 1 ? !d->up : !d->forward; };
+    auto noEntry = [scan](const VoxelData* d) { return scan == 0 ? !d->left : scan == 1 ? !d->down : !d->back; };
+    for (size_t j = 0; j + 1 < items.size(); ++j) {
+        const Item& a = items[j];
+        const Item& b = items[j + 1];
+        if (a.o != b.o || a.i != b.i) continue;
+        if (b.s - a.s < 2 || !noExit(a.d) || !noEntry(b.d)) continue;
+        for (int32_t k = a.s + 1; k < b.s; ++k) {
+            Vector3 p;
+            p[scan] = v.origin[scan] + edge * (static_cast<float>(k) + 0.5f);
+            p[outer] = v.origin[outer] + edge * (static_cast<float>(a.o) + 0.5f);
+            p[inner] = v.origin[inner] + edge * (static_cast<float>(a.i) + 0.5f);
+            out.push_back(p);
+        }
+    }
+}
+
+Vector2 GetUVCoord(std::span<const int32_t> tri, std::span<const Vector2> uvs, const VoxelData& cell) {
+    size_t i = static_cast<size_t>(cell.index);
+    if (cell.index < 0 || i + 2 >= tri.size()) return Vector2(0);
+    auto uv = [&](size_t k) {
+        int32_t vi = tri[k];
+        return (vi >= 0 && static_cast<size_t>(vi) < uvs.size()) ? uvs[static_cast<size_t>(vi)] : Vector2(0);
+    };
+    const Vector3& w = cell.ratio;
+    float sum = w.x + w.y + w.z;
+    if (!(sum > 0.0f)) return uv(i);
+    return (uv(i) * w.x + uv(i + 1) * w.y + uv(i + 2) * w.z) / sum;
+}
+
+} // namespace MVoxels
