@@ -1,0 +1,147 @@
+// Hook order of behaviours through creation, activation, destruction and
+// copying, and the weak handles that must empty when their target dies.
+#include "engine/core/Runtime.h"
+#include "tests/engine/core/Recorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+using CoreTest::Journal;
+using CoreTest::JournalScope;
+using CoreTest::Recorder;
+
+namespace {
+
+struct Lifecycle : ::testing::Test {
+    Runtime runtime;
+    JournalScope journal;
+    Lifecycle() {
+        CoreTest::RegisterTestComponents();
+        SceneManager::RegisterScene("Test", [](Scene&) {});
+        SceneManager::LoadScene("Test");
+    }
+};
+
+// Keeps only the lines of the hooks that matter for the case.
+Journal Without(Journal lines, std::initializer_list<const char*> hooks) {
+    std::erase_if(lines, [&](const std::string& l) {
+        for (const char* h : hooks)
+            if (l.ends_with(std::string(":") + h)) return true;
+        return false;
+    });
+    return lines;
+}
+
+} // namespace
+
+TEST_F(Lifecycle, CreatedActiveRunsAwakeEnableAtOnceThenStartBeforeFirstUpdate) {
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Recorder>();
+    EXPECT_EQ(journal.Take(), (Journal{"a:Awake", "a:OnEnable"}));
+    runtime.Frame();
+    EXPECT_EQ(journal.Take(), (Journal{"a:FixedUpdate", "a:Start", "a:Update", "a:LateUpdate"}));
+    runtime.Frame();
+    EXPECT_EQ(journal.Take(), (Journal{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectWaitsForActivationAndDeactivationDisablesChildren) {
+    GameObject* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("c");
+    child->GetTransform()->SetParent(parent->GetTransform(), false);
+    child->AddComponent<Recorder>();
+    runtime.Frame();
+    EXPECT_TRUE(journal.Take().empty()) << "nothing runs on an object inactive in the hierarchy";
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_EQ(journal.Take(), (Journal{"c:Awake", "c:OnEnable"}));
+    runtime.Frame();
+    EXPECT_EQ(Without(journal.Take(), {"FixedUpdate", "LateUpdate"}), (Journal{"c:Start", "c:Update"}));
+
+    parent->SetActive(false);
+    EXPECT_EQ(journal.Take(), (Journal{"c:OnDisable"}));
+    runtime.Frame();
+    EXPECT_TRUE(journal.Take().empty());
+    parent->SetActive(true);
+    EXPECT_EQ(journal.Take(), (Journal{"c:OnEnable"})) << "Awake and Start run once only";
+    runtime.Frame();
+    EXPECT_EQ(Without(journal.Take(), {"FixedUpdate", "LateUpdate"}), (Journal{"c:Update"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
+    GameObject* a = GameObject::Create("a");
+    Recorder* r = a->AddComponent<Recorder>();
+    Ref<GameObject> ref(a);
+    Ref<Recorder> comp(r);
+    runtime.Frame();
+    journal.Take();
+
+    Destroy(a);
+    EXPECT_TRUE(ref) << "still alive until the frame ends";
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 1u);
+    runtime.Frame();
+    EXPECT_EQ(Without(journal.Take(), {"FixedUpdate", "Update", "LateUpdate"}), (Journal{"a:OnDisable", "a:OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Recorder>();
+    Ref<GameObject> bref(b);
+    journal.Take();
+    DestroyImmediate(b);
+    EXPECT_FALSE(bref);
+    EXPECT_EQ(journal.Take(), (Journal{"b:OnDisable", "b:OnDestroy"}));
+}
+
+TEST_F(Lifecycle, FindsOnlyActiveEnabledComponentsOfLoadedScenes) {
+    GameObject* a = GameObject::Create("a");
+    Recorder* ra = a->AddComponent<Recorder>();
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Recorder>();
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<Recorder>();
+    b->SetActive(false);
+    c->GetComponent<Recorder>()->SetEnabled(false);
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), ra);
+}
+
+TEST_F(Lifecycle, InstantiatedCopyRemapsInnerReferencesAndKeepsOuterOnes) {
+    GameObject* outside = GameObject::Create("outside");
+    GameObject* root = GameObject::Create("root");
+    GameObject* kid = GameObject::Create("kid");
+    kid->GetTransform()->SetParent(root->GetTransform(), false);
+    kid->GetTransform()->SetLocalPosition({1, 2, 3});
+    Recorder* rootRec = root->AddComponent<Recorder>();
+    Recorder* kidRec = kid->AddComponent<Recorder>();
+    rootRec->m_target = Ref<GameObject>(kid);
+    rootRec->m_peer = Ref<Recorder>(kidRec);
+    rootRec->m_points = {Ref<Transform>(kid->GetTransform()), Ref<Transform>(outside->GetTransform())};
+    rootRec->m_title = "boss";
+    rootRec->m_speed = 2.5f;
+    kidRec->m_target = Ref<GameObject>(outside);
+    journal.Take();
+
+    GameObject* copy = Instantiate(root);
+    // The copy is awakened as a whole, after all its fields were copied.
+    EXPECT_EQ(journal.Take(), (Journal{"root:Awake", "root:OnEnable", "kid:Awake", "kid:OnEnable"}));
+    ASSERT_NE(copy, root);
+    EXPECT_EQ(copy->Name(), "root");
+    auto* copyRec = copy->GetComponent<Recorder>();
+    GameObject* copyKid = copy->GetTransform()->GetChild(0)->GetGameObject();
+    ASSERT_NE(copyKid, kid);
+    EXPECT_EQ(copyKid->GetTransform()->LocalPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(copyRec->m_title, "boss");
+    EXPECT_EQ(copyRec->m_speed, 2.5f);
+    EXPECT_EQ(copyRec->m_target.Get(), copyKid);
+    EXPECT_EQ(copyRec->m_peer.Get(), copyKid->GetComponent<Recorder>());
+    ASSERT_EQ(copyRec->m_points.size(), 2u);
+    EXPECT_EQ(copyRec->m_points[0].Get(), copyKid->GetTransform());
+    EXPECT_EQ(copyRec->m_points[1].Get(), outside->GetTransform());
+    EXPECT_EQ(copyKid->GetComponent<Recorder>()->m_target.Get(), outside);
+    // The original is untouched.
+    EXPECT_EQ(rootRec->m_target.Get(), kid);
+}

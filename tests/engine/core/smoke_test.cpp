@@ -1,3 +1,0 @@
-#include "engine/core/Runtime.h"
-#include <gtest/gtest.h>
-TEST(Smoke, Frame) { Engine::Runtime rt; rt.RunFrames(3); }
