@@ -1,0 +1,214 @@
+// Frame-loop streams and the time-based operators on the virtual clock
+// (1/60 s per frame; the first frame does not advance the clock).
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/rx/Rx.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Streams : ::testing::Test {
+    Runtime runtime;
+    std::vector<std::string> log;
+    void Mark(const std::string& what) { log.push_back(what + "@" + std::to_string(Time::FrameCount())); }
+};
+
+} // namespace
+
+TEST_F(Streams, EveryFrameDeliversOncePerFrameUntilDisposed) {
+    std::vector<int> frames;
+    Disposable d = Rx::EveryFrame().Subscribe([&](const int& f) {
+        frames.push_back(f);
+        if (f == 3) d.Dispose();
+    });
+    runtime.RunFrames(5);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(Streams, EveryFrameChangesPassesTheFirstValueAtOnceThenOnlyChanges) {
+    int source = 4;
+    std::vector<std::string> seen;
+    Rx::EveryFrameChanges([&] { return source; }).Subscribe([&](const int& v) {
+        Mark(std::to_string(v));
+    });
+    runtime.Frame();          // 1: still 4
+    source = 5;
+    runtime.Frame();          // 2: 5
+    source = 6;
+    source = 5;               // changed and back within one frame: not seen
+    runtime.Frame();          // 3
+    source = 4;
+    runtime.RunFrames(2);     // 4: 4, 5: nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"4@0", "5@2", "4@4"}));
+}
+
+TEST_F(Streams, EveryFrameChangesReportsAThrowingGetterAsAnError) {
+    int calls = 0;
+    std::string error;
+    Rx::EveryFrameChanges([&]() -> int {
+        if (++calls == 3) throw std::runtime_error("gone");
+        return calls;
+    }).Subscribe([](const int&) {}, [&](std::exception_ptr e) {
+        try { std::rethrow_exception(e); } catch (const std::exception& x) { error = x.what(); }
+    });
+    runtime.RunFrames(5);
+    EXPECT_EQ(error, "gone");
+    EXPECT_EQ(calls, 3);  // the stream ended with the error
+}
+
+TEST_F(Streams, TimerAndDelayCountScaledGameTime) {
+    Rx::Timer(500ms).Subscribe([&](const Unit&) { Mark("timer"); }, {}, [&] { Mark("done"); });
+    Subject<int> trigger;
+    trigger.AsObservable().Delay(250ms).Subscribe([&](const int& v) { Mark("delayed" + std::to_string(v)); });
+    trigger.OnNext(1);
+    runtime.RunFrames(20);  // frame n runs at clock (n - 1) / 60 s: now 19/60
+    trigger.OnNext(2);      // due at 19/60 + 0.25 = 34/60 s
+    runtime.RunFrames(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"delayed1@16", "timer@31", "done@31", "delayed2@35"}));
+
+    // Paused game time holds the delay back.
+    log.clear();
+    trigger.OnNext(3);
+    Time::SetTimeScale(0);
+    runtime.RunFrames(30);
+    EXPECT_TRUE(log.empty());
+    Time::SetTimeScale(1);
+    runtime.RunFrames(15);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(Streams, DisposedDelayDropsWhatIsPending) {
+    Subject<int> s;
+    int got = 0;
+    Disposable d = s.AsObservable().Delay(100ms).Subscribe([&](const int&) { ++got; });
+    s.OnNext(1);
+    runtime.Frame();
+    d.Dispose();
+    runtime.RunFrames(20);
+    EXPECT_EQ(got, 0);
+}
+
+TEST_F(Streams, ThrottleFirstByMillisecondsAndByFrames) {
+    Subject<int> clicks;
+    std::vector<std::string> passedMs, passedFrames;
+    clicks.AsObservable().ThrottleFirst(100ms).Subscribe(
+        [&](const int& v) { passedMs.push_back(std::to_string(v) + "@" + std::to_string(Time::FrameCount())); });
+    clicks.AsObservable().ThrottleFirstFrames(5).Subscribe(
+        [&](const int& v) { passedFrames.push_back(std::to_string(v) + "@" + std::to_string(Time::FrameCount())); });
+    // A click in each of frames 1..14; 100 ms = 6 frames.
+    for (int f = 1; f <= 14; ++f) {
+        runtime.Frame();
+        clicks.OnNext(f);
+        clicks.OnNext(-f);  // a second click in the same frame never passes
+    }
+    EXPECT_EQ(passedMs, (std::vector<std::string>{"1@1", "7@7", "13@13"}));
+    EXPECT_EQ(passedFrames, (std::vector<std::string>{"1@1", "6@6", "11@11"}));
+
+    // The millisecond window runs on unscaled time: a paused game still
+    // reopens it.
+    passedMs.clear();
+    Time::SetTimeScale(0);
+    runtime.RunFrames(6);
+    clicks.OnNext(100);
+    EXPECT_EQ(passedMs.size(), 1u);
+}
+
+TEST_F(Streams, RoutineStreamSignalsOnceWhenTheRoutineEnds) {
+    // Coroutine lambdas take their state as parameters: captures live in the
+    // closure, which is gone by the time the routine resumes.
+    auto body = [](Streams* t) -> Routine {
+        t->Mark("start");
+        co_yield nullptr;
+        co_yield WaitForSeconds(0.5f);
+        t->Mark("end");
+    };
+    Rx::FromRoutine([this, body] { return body(this); }).Subscribe([&](const Unit&) { Mark("signal"); }, {}, [&] { Mark("completed"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"start@0"}));  // first step runs at once
+    runtime.RunFrames(40);
+    // Resumes on frame 1, waits 30 frames from there.
+    EXPECT_EQ(log, (std::vector<std::string>{"start@0", "end@31", "signal@31", "completed@31"}));
+
+    // A routine that throws ends the stream with its error.
+    std::string error;
+    auto failing = []() -> Routine {
+        co_yield nullptr;
+        throw std::runtime_error("no mesh");
+    };
+    Rx::FromRoutine(failing()).Subscribe([&](const Unit&) { Mark("wrong"); }, [&](std::exception_ptr e) {
+        try { std::rethrow_exception(e); } catch (const std::exception& x) { error = x.what(); }
+    });
+    runtime.RunFrames(2);
+    EXPECT_EQ(error, "no mesh");
+    EXPECT_EQ(log.back(), "completed@31");
+}
+
+TEST_F(Streams, RoutineWithAnObserverPushesUntilItCompletesOrIsDisposed) {
+    auto countdown = [](Observer<float> o, float start) -> Routine {
+        float t = start;
+        while (true) {
+            co_yield nullptr;
+            t -= 0.25f;
+            o.OnNext(t);
+            if (t <= 0) {
+                o.OnCompleted();
+                co_return;
+            }
+        }
+    };
+    std::vector<float> values;
+    bool completed = false;
+    Rx::FromRoutine<float>([&](Observer<float> o) { return countdown(o, 0.75f); })
+        .Subscribe([&](const float& v) { values.push_back(v); }, {}, [&] { completed = true; });
+    runtime.RunFrames(6);
+    EXPECT_EQ(values, (std::vector<float>{0.5f, 0.25f, 0.0f}));
+    EXPECT_TRUE(completed);
+
+    // Disposing stops the routine itself.
+    int steps = 0;
+    auto forever = [](Observer<int> o, int* counter) -> Routine {
+        while (true) {
+            ++*counter;
+            o.OnNext(*counter);
+            co_yield nullptr;
+        }
+    };
+    Disposable d = Rx::FromRoutine<int>([&](Observer<int> o) { return forever(o, &steps); }).Subscribe([](const int&) {});
+    runtime.RunFrames(3);
+    d.Dispose();
+    int at = steps;
+    runtime.RunFrames(3);
+    EXPECT_EQ(steps, at);
+    EXPECT_EQ(at, 4);  // the first step at once, then one per frame
+}
+
+TEST_F(Streams, AHandlerThatThrowsEveryFrameIsStoppedAndLogged) {
+    LogCapture capture;
+    int calls = 0;
+    Rx::EveryFrame().Subscribe([&](const int&) {
+        ++calls;
+        throw std::runtime_error("bad handler");
+    });
+    runtime.RunFrames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "bad handler"), 1);
+}
+
+TEST_F(Streams, HandlesOutliveTheirRuntime) {
+    Disposable d;
+    {
+        Runtime inner;
+        d = Rx::EveryFrame().Subscribe([](const int&) {});
+        inner.Frame();
+    }
+    d.Dispose();  // must not touch the gone loop
+    EXPECT_TRUE(d.IsDisposed());
+}
