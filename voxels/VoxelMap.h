@@ -16,7 +16,9 @@ namespace MVoxels {
 
 class VoxelMap {
 public:
-    struct Entry {
+    // Aligned so that the key and the per-sample fields of its data sit in
+    // one cache line.
+    struct alignas(64) Entry {
         VoxelInt3 key;
         VoxelData data;
         bool alive = true;

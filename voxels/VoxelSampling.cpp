@@ -1,5 +1,7 @@
 #include "voxels/VoxelSampling.h"
 
+#include "voxels/detail/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,92 +54,142 @@ FaceMask MaskOf(const Vector3& n) {
     return {d.forward, d.up, d.back, d.down, d.left, d.right};
 }
 
-inline void ApplyMask(VoxelData& d, const FaceMask& m) {
-    d.forward |= m.forward;
-    d.up |= m.up;
-    d.back |= m.back;
-    d.down |= m.down;
-    d.left |= m.left;
-    d.right |= m.right;
-}
 
 inline float CrossLen(const Vector3& a, const Vector3& b) { return glm::length(glm::cross(a, b)); }
 
-// Records samples of one triangle. The weights are only computed when a
-// sample becomes its cell's nearest, which is rare after the first few.
+using detail::Cell3;
+using detail::Lanes;
+
+// Records the samples of one triangle after another. Consecutive samples
+// mostly fall into the same cell, so a run of them in one cell is kept in
+// registers and written once; the nearest sample's weights are computed
+// once per run, not per improvement. Recently seen cells are remembered in
+// a small direct-mapped table so that most runs skip the map's hashing.
+// The result is the same as recording every sample into the map in order.
 class Recorder {
 public:
-    Recorder(const VoxelizationData& v, VoxelMap& map) : m_map(map), m_origin(v.origin), m_edge(v.unitSize.x) {}
+    Recorder(const VoxelizationData& v, VoxelMap& map)
+        : m_map(map), m_origin(v.origin), m_edgeL(Lanes::Splat(v.unitSize.x)),
+          m_inverse(Lanes::Splat(1.0f / v.unitSize.x)), m_edge(v.unitSize.x) {
+        for (auto& s : m_recent) s.index = -1;
+    }
+    ~Recorder() { Flush(); }
 
     void BeginTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int32_t index, int32_t subMesh,
                        const Vector3& normal) {
+        Flush();
         m_a = a; m_b = b; m_c = c;
         m_index = index;
         m_subMesh = subMesh;
         m_mask = MaskOf(normal);
     }
 
-    // kind: 0 interior (all three weights), 1 edge BC (first weight 0), 2 corner C.
+    // Kind: 0 interior (all three weights), 1 edge BC (first weight 0), 2 corner C.
     template <int Kind>
-    void Record(const Vector3& p) {
+    void Record(Lanes p) {
         ++m_samples;
-        Vector3 q = p - m_origin;
-        VoxelInt3 key(static_cast<int32_t>(std::floor(q.x / m_edge)), static_cast<int32_t>(std::floor(q.y / m_edge)),
-                      static_cast<int32_t>(std::floor(q.z / m_edge)));
-        if (key == m_lastKey && m_lastIndex >= 0) {
-            Update<Kind>(m_map.At(m_lastIndex).data, p, q);
-            return;
+        Lanes q = p - m_origin;
+        Cell3 key = detail::CellOf(q, m_edgeL, m_inverse);
+        if (m_run < 0 || !(key == m_key)) {
+            Flush();
+            StartRun(key);
         }
-        bool created;
-        int32_t idx = m_map.FindOrAdd(key, created);
-        m_lastKey = key;
-        m_lastIndex = idx;
-        VoxelData& d = m_map.At(idx).data;
-        if (created) {
-            d.center = Vector3(m_edge * (static_cast<float>(key.x) + 0.5f), m_edge * (static_cast<float>(key.y) + 0.5f),
-                               m_edge * (static_cast<float>(key.z) + 0.5f));
-            d.vPoint = q - d.center;
-            d.ratio = Weights<Kind>(p);
-            d.index = m_index;
-            d.subMesh = m_subMesh;
-            d.sampleCount = 1;
-            ApplyMask(d, m_mask);
-            return;
+        Lanes off = q - m_center;
+        float d2 = off.LengthSquared();
+        ++m_count;
+        // A new cell takes its first sample whatever its distance.
+        if (d2 < m_best2 || m_fresh) {
+            m_fresh = false;
+            m_best2 = d2;
+            m_bestOff = off;
+            m_bestP = p;
+            m_bestKind = Kind;
+            m_improved = true;
         }
-        Update<Kind>(d, p, q);
     }
 
     int64_t Samples() const { return m_samples; }
 
-private:
-    template <int Kind>
-    void Update(VoxelData& d, const Vector3& p, const Vector3& q) {
-        Vector3 off = q - d.center;
-        if (glm::dot(off, off) < glm::dot(d.vPoint, d.vPoint)) {
-            d.vPoint = off;
-            d.ratio = Weights<Kind>(p);
+    // Writes the run in progress into its cell.
+    void Flush() {
+        if (m_run < 0) return;
+        VoxelData& d = m_map.At(m_run).data;
+        d.sampleCount += m_count;
+        if (m_improved) {
+            d.vPoint = m_bestOff.ToVector3();
+            d.ratio = Weights(m_bestP.ToVector3(), m_bestKind);
             d.index = m_index;
             d.subMesh = m_subMesh;
         }
-        ++d.sampleCount;
-        ApplyMask(d, m_mask);
+        m_run = -1;
     }
 
-    template <int Kind>
-    Vector3 Weights(const Vector3& p) const {
-        if constexpr (Kind == 2) return Vector3(0, 0, 1);
-        float w0 = Kind == 0 ? CrossLen(m_c - m_b, p - m_b) : 0.0f;
+private:
+    void StartRun(const Cell3& key) {
+        uint32_t h = (static_cast<uint32_t>(key.x) * 73856093u) ^ (static_cast<uint32_t>(key.y) * 19349663u) ^
+                     (static_cast<uint32_t>(key.z) * 83492791u);
+        Slot& slot = m_recent[(h ^ (h >> 9)) & (kRecent - 1)];
+        int32_t idx;
+        bool created = false;
+        if (slot.index >= 0 && slot.key == key) {
+            idx = slot.index;
+        } else {
+            idx = m_map.FindOrAdd(VoxelInt3(key.x, key.y, key.z), created);
+            slot.key = key;
+            slot.index = idx;
+            if (created) {
+                VoxelData& d = m_map.At(idx).data;
+                d.center = Vector3(m_edge * (static_cast<float>(key.x) + 0.5f),
+                                   m_edge * (static_cast<float>(key.y) + 0.5f),
+                                   m_edge * (static_cast<float>(key.z) + 0.5f));
+            }
+        }
+        VoxelData& d = m_map.At(idx).data;
+        d.forward |= m_mask.forward;
+        d.up |= m_mask.up;
+        d.back |= m_mask.back;
+        d.down |= m_mask.down;
+        d.left |= m_mask.left;
+        d.right |= m_mask.right;
+        m_run = idx;
+        m_key = key;
+        m_center = Lanes(d.center);
+        m_count = 0;
+        m_improved = false;
+        m_fresh = created;
+        m_best2 = Lanes(d.vPoint).LengthSquared();
+    }
+
+    Vector3 Weights(const Vector3& p, int kind) const {
+        if (kind == 2) return Vector3(0, 0, 1);
+        float w0 = kind == 0 ? CrossLen(m_c - m_b, p - m_b) : 0.0f;
         return Vector3(w0, CrossLen(m_a - m_c, p - m_c), CrossLen(m_b - m_a, p - m_a));
     }
 
+    struct Slot {
+        Cell3 key{0, 0, 0};
+        int32_t index = -1;
+    };
+    static constexpr size_t kRecent = 256;
+
     VoxelMap& m_map;
-    Vector3 m_origin;
+    Lanes m_origin, m_edgeL, m_inverse;
     float m_edge;
     Vector3 m_a{}, m_b{}, m_c{};
     int32_t m_index = 0, m_subMesh = 0;
     FaceMask m_mask{};
-    VoxelInt3 m_lastKey{};
-    int32_t m_lastIndex = -1;
+    Slot m_recent[kRecent];
+    // The run in progress: its cell (map index, -1 none), key and centre,
+    // the samples counted and the nearest one so far.
+    int32_t m_run = -1;
+    Cell3 m_key{0, 0, 0};
+    Lanes m_center;
+    int32_t m_count = 0;
+    float m_best2 = 0;
+    Lanes m_bestOff, m_bestP;
+    int m_bestKind = 0;
+    bool m_improved = false;
+    bool m_fresh = false;
     int64_t m_samples = 0;
 };
 
@@ -172,18 +224,21 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
                 if (std::fabs(n[k]) < 0.00001f) n[k] = 0.0f;
             rec.BeginTriangle(A, B, C, static_cast<int32_t>(i), static_cast<int32_t>(sm), n);
 
-            // Lines parallel to AC, starting on AB and ending on BC.
+            // Lines parallel to AC, starting on AB and ending on BC:
+            // P = (A + dAB * s) - dCA * t, evaluated in that order.
+            const Lanes la(A), ldAB(dAB), ldCA(dCA), lB(B), ldBC(dBC);
             for (float s = 0.0f; s < lAB; s += step) {
                 float L = lCA * (1.0f - s / lAB);
                 if (!(L > 0.0f)) continue;
-                Vector3 base = A + dAB * s;
-                for (float t = 0.0f; t < L; t += step) rec.Record<0>(base - dCA * t);
+                Lanes base = la + ldAB * Lanes::Splat(s);
+                for (float t = 0.0f; t < L; t += step) rec.Record<0>(base - ldCA * Lanes::Splat(t));
             }
             if (lBC > 0.0f)
-                for (float s = 0.0f; s < lBC; s += step) rec.Record<1>(B + dBC * s);
-            rec.Record<2>(C);
+                for (float s = 0.0f; s < lBC; s += step) rec.Record<1>(lB + ldBC * Lanes::Splat(s));
+            rec.Record<2>(Lanes(C));
         }
     }
+    rec.Flush();
     return rec.Samples();
 }
 

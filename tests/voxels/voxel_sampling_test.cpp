@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
 using namespace MVoxels;
 using Engine::Vector2;
 using Engine::Vector3;
@@ -182,4 +186,116 @@ TEST(VoxelUV, WeightedAverageAndDegenerate) {
     EXPECT_FLOAT_EQ(r.y, 0.5f);
     d.ratio = Vector3(0);
     EXPECT_EQ(GetUVCoord(tri, uv, d), Vector2(0, 0));
+}
+
+namespace {
+// Records every sample straight into a map in order, as the sampling rules
+// say, without any of the analysis's shortcuts.
+struct ReferenceCell {
+    VoxelInt3 key;
+    VoxelData d;
+};
+std::vector<ReferenceCell> ReferenceAnalysis(const VoxelizationData& v, const std::vector<Vector3>& verts,
+                                             const std::vector<int32_t>& tri, const std::vector<int32_t>& split) {
+    std::vector<ReferenceCell> cells;
+    std::unordered_map<VoxelInt3, size_t, VoxelInt3Hash> where;
+    const float edge = v.unitSize.x, step = v.stepSize;
+    auto dir = [](Vector3 d, float l) { return l > 0.00001f ? d / l : Vector3(0); };
+    auto cl = [](Vector3 a, Vector3 b) { return glm::length(glm::cross(a, b)); };
+    for (size_t sm = 0; sm + 1 < split.size(); ++sm)
+        for (int32_t i = split[sm]; i < split[sm + 1]; i += 3) {
+            Vector3 A = verts[tri[i]], B = verts[tri[i + 1]], C = verts[tri[i + 2]];
+            Vector3 cr = glm::cross(B - A, C - A);
+            Vector3 n = glm::length(cr) > 0.00001f ? cr / glm::length(cr) : Vector3(0);
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(n[k]) < 0.00001f) n[k] = 0;
+            auto rec = [&](Vector3 p, Vector3 w) {
+                Vector3 q = p - v.origin;
+                VoxelInt3 key((int)std::floor(q.x / edge), (int)std::floor(q.y / edge), (int)std::floor(q.z / edge));
+                auto it = where.find(key);
+                if (it == where.end()) {
+                    VoxelData d;
+                    d.center = Vector3(edge * (key.x + 0.5f), edge * (key.y + 0.5f), edge * (key.z + 0.5f));
+                    d.vPoint = q - d.center;
+                    d.ratio = w; d.index = i; d.subMesh = (int)sm; d.sampleCount = 1;
+                    d.UpdateNormal(n);
+                    where[key] = cells.size();
+                    cells.push_back({key, d});
+                    return;
+                }
+                VoxelData& d = cells[it->second].d;
+                Vector3 off = q - d.center;
+                if (glm::dot(off, off) < glm::dot(d.vPoint, d.vPoint)) { d.vPoint = off; d.ratio = w; d.index = i; d.subMesh = (int)sm; }
+                ++d.sampleCount;
+                d.UpdateNormal(n);
+            };
+            float lAB = glm::length(B - A), lBC = glm::length(C - B), lCA = glm::length(A - C);
+            Vector3 dAB = dir(B - A, lAB), dBC = dir(C - B, lBC), dCA = dir(A - C, lCA);
+            for (float s = 0; s < lAB; s += step) {
+                float L = lCA * (1 - s / lAB);
+                if (!(L > 0)) continue;
+                for (float t = 0; t < L; t += step) {
+                    Vector3 P = A + dAB * s - dCA * t;
+                    rec(P, {cl(C - B, P - B), cl(A - C, P - C), cl(B - A, P - A)});
+                }
+            }
+            if (lBC > 0)
+                for (float s = 0; s < lBC; s += step) {
+                    Vector3 P = B + dBC * s;
+                    rec(P, {0, cl(A - C, P - C), cl(B - A, P - A)});
+                }
+            rec(C, {0, 0, 1});
+        }
+    return cells;
+}
+} // namespace
+
+// The analysis batches samples per cell and skips hashing for recent cells;
+// whatever it does must give exactly what sample-by-sample recording gives.
+TEST(VoxelAnalysis, SameCellsAsRecordingEverySample) {
+    // A lumpy closed surface in two sub-meshes, off the origin, with
+    // slivers at the poles where many triangles share a cell.
+    std::vector<Vector3> verts;
+    std::vector<int32_t> tri;
+    const int seg = 23, rings = 17;
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= seg; ++s) {
+            float th = 3.14159265f * r / rings, ph = 6.2831853f * s / seg;
+            float k = 1.0f + 0.2f * std::sin(3.0f * ph) * std::sin(th);
+            verts.emplace_back(2.0f + k * std::sin(th) * std::cos(ph), -1.0f + 0.6f * k * std::cos(th),
+                               0.5f + 0.8f * k * std::sin(th) * std::sin(ph));
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < seg; ++s) {
+            int a = r * (seg + 1) + s, b = a + 1, c = a + seg + 1, d = c + 1;
+            tri.insert(tri.end(), {a, b, c, b, d, c});
+        }
+    const int32_t half = static_cast<int32_t>(tri.size() / 6) * 3;
+    const std::vector<int32_t> split = {0, half, static_cast<int32_t>(tri.size())};
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (auto& p : verts) { lo = glm::min(lo, p); hi = glm::max(hi, p); }
+    SourceGeometry g;
+    g.vertices = verts;
+    g.triangles = tri;
+    g.subMeshes = {{0, half}, {half, static_cast<int32_t>(tri.size()) - half}};
+    for (int32_t level : {3, 16, 57}) {
+        int32_t lv = level;
+        VoxelizationData v = Grid(lo, hi, lv);
+        VoxelMap map;
+        AnalyzeMesh(v, g, map);
+        auto want = ReferenceAnalysis(v, verts, tri, split);
+        ASSERT_EQ(map.Size(), want.size()) << level;
+        size_t j = 0;
+        map.ForEach([&](const VoxelInt3& k, const VoxelData& d) {
+            const auto& w = want[j++];
+            ASSERT_EQ(k, w.key) << "cell order at level " << level;
+            EXPECT_EQ(d.sampleCount, w.d.sampleCount);
+            EXPECT_EQ(d.vPoint, w.d.vPoint);
+            EXPECT_EQ(d.ratio, w.d.ratio);
+            EXPECT_EQ(d.index, w.d.index);
+            EXPECT_EQ(d.subMesh, w.d.subMesh);
+            EXPECT_EQ((std::array<bool, 6>{d.forward, d.up, d.back, d.down, d.left, d.right}),
+                      (std::array<bool, 6>{w.d.forward, w.d.up, w.d.back, w.d.down, w.d.left, w.d.right}));
+        });
+    }
 }
