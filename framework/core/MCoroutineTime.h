@@ -1,0 +1,27 @@
+#pragma once
+// MCoroutineTime: finishes once scaled game time reaches the start time plus
+// delayTime. Auto-start: a parent that yields it starts it. A delay of 0
+// finishes inside its own Start.
+#include "framework/core/MCoroutine.h"
+
+namespace M {
+
+class MCoroutineTime : public MCoroutine {
+public:
+    explicit MCoroutineTime(float time) : delayTime(time) {}
+
+    static std::shared_ptr<MCoroutineTime> StartCoroutine(float delay, MCoroutineHandler completeHandler = nullptr,
+                                                          bool isRegist = true);
+
+    bool IsAutoStart() const override { return true; }
+    bool MoveNext() override;
+    std::string ToString() const override;
+
+    float delayTime;
+    float targetTime = 0;
+
+protected:
+    void StartAdditional() override;
+};
+
+} // namespace M

@@ -1,0 +1,149 @@
+#pragma once
+// MState: the current value of an enumeration-typed state and the one before
+// it, with handlers called when the value really changes.
+//
+//   M::MState<MStateCommon> s(MStateCommon::READY);          // handlers get the new state
+//   M::MState<MUIItem*, MUIItem::STATE> item(this, STATE::NONE);  // handlers get the holder
+//
+// Writing the value that is already current does nothing. Otherwise prev
+// takes the old value and the handlers run in the order they were added; a
+// handler may write the state again, and that change runs completely before
+// the remaining handlers of the outer one. Handlers added or removed by a
+// handler take effect from the next change. add... returns a token for
+// remove...; removing an unknown token does nothing. Main thread only.
+#include "engine/core/Enum.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace M {
+
+namespace detail {
+// Handlers in order of addition, each with the token that removes it.
+template <class Fn>
+class HandlerList {
+public:
+    uint64_t Add(Fn fn) {
+        m_items.emplace_back(++m_next, std::move(fn));
+        return m_next;
+    }
+    void Remove(uint64_t token) {
+        for (size_t i = m_items.size(); i-- > 0;)
+            if (m_items[i].first == token) { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i)); return; }
+    }
+    void Clear() { m_items.clear(); }
+    size_t Count() const { return m_items.size(); }
+    template <class... A>
+    void Call(A&&... args) const {
+        if (m_items.empty()) return;
+        auto snapshot = m_items;
+        for (auto& [token, fn] : snapshot)
+            if (fn) fn(args...);
+    }
+
+private:
+    std::vector<std::pair<uint64_t, Fn>> m_items;
+    uint64_t m_next = 0;
+};
+
+template <class T>
+std::string EnumText(T v) {
+    if constexpr (Engine::NamedEnum<T>) {
+        std::string n = Engine::EnumName(v);
+        if (!n.empty()) return n;
+    }
+    return std::to_string(static_cast<int64_t>(v));
+}
+} // namespace detail
+
+// Two-parameter form (the owner and its state). The one-parameter form is
+// the specialisation MState<T> below.
+template <class TTarget, class T = void>
+class MState {
+    static_assert(std::is_enum_v<T>, "MState's state type must be an enumeration");
+
+public:
+    using Handler = std::function<void(MState&)>;
+
+    MState(TTarget setTarget, T initState)
+        : _target(std::move(setTarget)), _currentValue(static_cast<int64_t>(initState)), _current(initState),
+          _prev(initState) {}
+
+    const TTarget& target() const { return _target; }
+    T current() const { return _current; }
+    void current(T state) { setState(state); }
+    T prev() const { return _prev; }
+
+    void setState(T state) {
+        int64_t value = static_cast<int64_t>(state);
+        if (value == _currentValue) return;
+        _prev = _current;
+        _currentValue = value;
+        _current = state;
+        _StateChangeHandler.Call(*this);
+    }
+
+    std::string CurrentToString() const { return detail::EnumText(_current); }
+
+    uint64_t addStateChangeHandler(Handler handler) { return _StateChangeHandler.Add(std::move(handler)); }
+    void removeStateChangeHandler(uint64_t token) { _StateChangeHandler.Remove(token); }
+    void clearStateChangeHandler() { _StateChangeHandler.Clear(); }
+
+private:
+    TTarget _target;
+    int64_t _currentValue;
+    T _current;
+    T _prev;
+    detail::HandlerList<Handler> _StateChangeHandler;
+};
+
+template <class T>
+class MState<T, void> {
+    static_assert(std::is_enum_v<T>, "MState's state type must be an enumeration");
+
+public:
+    using Handler = std::function<void(T)>;
+    using WithPrevHandler = std::function<void(T current, T prev)>;
+
+    explicit MState(T initState) : _currentValue(static_cast<int64_t>(initState)), _current(initState), _prev{} {}
+
+    T current() const { return _current; }
+    void current(T state) { setState(state); }
+    T prev() const { return _prev; }
+
+    void setState(T state) {
+        int64_t value = static_cast<int64_t>(state);
+        if (value == _currentValue) return;
+        _prev = _current;
+        _currentValue = value;
+        _current = state;
+        _StateChangeHandler.Call(state);
+        // As they stand after the first list (a handler may have changed them).
+        _StateChangeWithPrevHandler.Call(_current, _prev);
+    }
+
+    std::string CurrentToString() const { return detail::EnumText(_current); }
+
+    uint64_t addStateChangeHandler(Handler handler) { return _StateChangeHandler.Add(std::move(handler)); }
+    void removeStateChangeHandler(uint64_t token) { _StateChangeHandler.Remove(token); }
+    uint64_t addStateChangeWithPrevHandler(WithPrevHandler handler) {
+        return _StateChangeWithPrevHandler.Add(std::move(handler));
+    }
+    void removeStateChangeWithPrevHandler(uint64_t token) { _StateChangeWithPrevHandler.Remove(token); }
+    void clearStateChangeHandler() {
+        _StateChangeHandler.Clear();
+        _StateChangeWithPrevHandler.Clear();
+    }
+
+private:
+    int64_t _currentValue;
+    T _current;
+    T _prev;
+    detail::HandlerList<Handler> _StateChangeHandler;
+    detail::HandlerList<WithPrevHandler> _StateChangeWithPrevHandler;
+};
+
+} // namespace M

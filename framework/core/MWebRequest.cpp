@@ -1,0 +1,75 @@
+#include "framework/core/MWebRequest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace M {
+
+namespace {
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+std::string MWebRequest::LocalPath(const std::string& url) {
+    const std::string scheme = "file://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return {};
+    std::string rest = url.substr(scheme.size());
+    // An authority other than the local host names another machine.
+    if (rest.compare(0, 9, "localhost") == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return {};
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '?' || c == '#') break;
+        if (c == '%') {
+            int hi = i + 1 < rest.size() ? HexValue(rest[i + 1]) : -1;
+            int lo = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+            if (hi < 0 || lo < 0) return {};
+            char decoded = static_cast<char>(hi * 16 + lo);
+            if (decoded == '\0') return {};
+            path += decoded;
+            i += 2;
+            continue;
+        }
+        path += c;
+    }
+    return path;
+}
+
+MWebRequest::MWebRequest(std::string url) : m_url(std::move(url)) { Get(); }
+
+MWebRequest::MWebRequest(std::string url, const Form&) : m_url(std::move(url)) {
+    m_error = "posting is not supported for " + m_url;
+    m_done = true;
+}
+
+void MWebRequest::Get() {
+    m_done = true;
+    std::string path = LocalPath(m_url);
+    if (path.empty()) {
+        m_error = "unsupported URL: " + m_url;
+        return;
+    }
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    if (!in) {
+        m_error = "cannot read " + path;
+        return;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    m_body = ss.str();
+}
+
+void MWebRequest::Dispose() {
+    m_body.clear();
+    m_body.shrink_to_fit();
+}
+
+} // namespace M
