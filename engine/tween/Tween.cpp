@@ -1,0 +1,164 @@
+#include "engine/tween/Tween.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/tween/detail/TweenPass.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+constexpr double kEndSlack = 1e-6;  // float durations summed from float frame deltas
+}
+
+Tween::Tween(float duration) : m_duration(std::max(0.0f, duration)) {
+    m_createdFrame = Time::FrameCount();
+}
+
+Tween& Tween::SetEase(Ease ease) { m_ease = ease; return *this; }
+Tween& Tween::SetDelay(float seconds) { m_delay = std::max(0.0f, seconds); return *this; }
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    m_loops = loops < 0 ? -1 : std::max(1, loops);
+    m_loopType = type;
+    return *this;
+}
+Tween& Tween::SetRelative(bool relative) { m_relative = relative; return *this; }
+Tween& Tween::SetUnscaledTime(bool unscaled) { m_unscaled = unscaled; return *this; }
+Tween& Tween::SetSnapping(bool snapping) { m_snapping = snapping; return *this; }
+Tween& Tween::OnComplete(std::function<void()> handler) { m_onComplete = std::move(handler); return *this; }
+Tween& Tween::SetTarget(const Object* target) {
+    m_target = target ? target->Life() : nullptr;
+    m_targetId = target;
+    return *this;
+}
+
+double Tween::TotalDuration() const {
+    if (m_loops < 0) return -1;
+    return m_delay + static_cast<double>(m_duration) * m_loops;
+}
+
+int Tween::RunCount() const { return m_loops < 0 ? (m_inSequence ? 1 : INT_MAX) : m_loops; }
+
+void Tween::ApplyRun(int loop, double fraction) {
+    bool backwards = m_loopType == LoopType::Yoyo && (loop % 2) == 1;
+    float t = static_cast<float>(backwards ? 1.0 - fraction : fraction);
+    ApplyAt(loop, EaseValue(m_ease, t));
+}
+
+bool Tween::Seek(double time) {
+    if (time < m_delay) {
+        if (m_started) ApplyRun(0, 0.0);  // a yoyo sequence running back over it
+        return false;
+    }
+    if (!m_started) {
+        m_started = true;
+        Startup();
+    }
+    double local = time - m_delay;
+    int runs = RunCount();
+    if (m_duration <= 0) {
+        ApplyRun(runs == INT_MAX ? 0 : runs - 1, 1.0);
+        return true;
+    }
+    if (runs != INT_MAX && local + kEndSlack >= static_cast<double>(m_duration) * runs) {
+        ApplyRun(runs - 1, 1.0);
+        return true;
+    }
+    double runsDone = std::floor(local / m_duration);
+    int loop = static_cast<int>(std::min(runsDone, static_cast<double>(INT_MAX - 1)));
+    ApplyRun(loop, (local - runsDone * m_duration) / m_duration);
+    return false;
+}
+
+void Tween::Advance(double dt) {
+    if (m_finished) return;
+    if (TargetGone()) {
+        Finish(false);
+        return;
+    }
+    m_time += dt;
+    if (Seek(m_time)) Finish(true);
+}
+
+void Tween::Finish(bool completed) {
+    if (m_finished) return;
+    m_finished = true;
+    m_completed = completed;
+    Finished(completed);
+    if (!completed) return;
+    auto handler = std::move(m_onComplete);
+    RunHandler(handler);
+}
+
+void Tween::RunHandler(const std::function<void()>& handler) {
+    if (!handler) return;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in a tween's completion handler: ") + e.what());
+    } catch (...) {
+        Log::Error("Exception in a tween's completion handler");
+    }
+}
+
+void Tween::Kill(bool complete) {
+    if (m_finished) return;
+    if (complete && !TargetGone()) {
+        if (m_loops < 0 && !m_inSequence) {
+            Finish(false);  // an endless tween has no end value to jump to
+            return;
+        }
+        double end = m_delay + static_cast<double>(m_duration) * RunCount();
+        m_time = std::max(m_time, end);
+        Seek(end);
+        Finish(true);
+        return;
+    }
+    Finish(false);
+}
+
+// ------------------------------------------------------------------ the pass
+
+TweenPass& TweenPass::Current() { return Runtime::Current().System<TweenPass>(); }
+
+void TweenPass::Tweens() {
+    int frame = Time::FrameCount();
+    double scaled = Time::DeltaTime();
+    double unscaled = Time::UnscaledDeltaTime();
+    size_t n = m_tweens.size();  // tweens made during the pass start next frame
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<Tween> t = m_tweens[i];
+        if (t->m_finished || t->m_inSequence || t->m_createdFrame == frame) continue;
+        t->Advance(t->m_unscaled ? unscaled : scaled);
+    }
+    std::erase_if(m_tweens, [](const auto& t) { return t->m_finished || t->m_inSequence; });
+}
+
+int TweenPass::PlayingCount() const {
+    int n = 0;
+    for (auto& t : m_tweens)
+        if (!t->m_finished && !t->m_inSequence) ++n;
+    return n;
+}
+
+void TweenPass::KillAll(bool complete) {
+    auto all = m_tweens;
+    for (auto& t : all)
+        if (!t->m_inSequence) t->Kill(complete);
+}
+
+int TweenPass::KillTweensOf(const void* target, bool complete) {
+    int n = 0;
+    auto all = m_tweens;
+    for (auto& t : all)
+        if (!t->m_inSequence && !t->m_finished && target && t->m_targetId == target) {
+            t->Kill(complete);
+            ++n;
+        }
+    return n;
+}
+
+} // namespace Engine

@@ -1,0 +1,113 @@
+#pragma once
+// ValueTween<V>: tweens any value reached through a getter and a setter.
+// V is float, Vector2, Vector3, Vector4, Color or Quaternion. Quaternions
+// turn the shortest way; their relative end value is a turn applied after
+// the start rotation, and their incremental loops repeat like restart.
+//
+// A blendable tween does not own the value: each frame it adds only the
+// change of its own offset, so several blendable tweens of one value (or
+// other code moving it) add up. Blendable tweens are always relative.
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace Engine {
+
+namespace detail {
+
+template <class V>
+struct TweenMath {
+    static V Lerp(const V& a, const V& b, float e) { return a + (b - a) * e; }
+    static V Add(const V& a, const V& b) { return a + b; }
+    static V Sub(const V& a, const V& b) { return a - b; }
+    static V Times(const V& a, float k) { return a * k; }
+    static V Zero() { return V(0.0f); }
+    static V Snap(const V& v) {
+        if constexpr (std::is_same_v<V, float>) return std::round(v);
+        else return glm::round(v);
+    }
+};
+
+template <>
+struct TweenMath<Color> {
+    static Color Lerp(const Color& a, const Color& b, float e) {
+        return {a.r + (b.r - a.r) * e, a.g + (b.g - a.g) * e, a.b + (b.b - a.b) * e, a.a + (b.a - a.a) * e};
+    }
+    static Color Add(const Color& a, const Color& b) { return a + b; }
+    static Color Sub(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
+    static Color Times(const Color& a, float k) { return a * k; }
+    static Color Zero() { return {0, 0, 0, 0}; }
+    static Color Snap(const Color& c) { return c; }
+};
+
+template <>
+struct TweenMath<Quaternion> {
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float e) { return glm::slerp(a, b, e); }
+    static Quaternion Add(const Quaternion& a, const Quaternion& b) { return a * b; }
+    static Quaternion Sub(const Quaternion& a, const Quaternion& b) { return glm::inverse(b) * a; }
+    static Quaternion Times(const Quaternion& a, float k) { return glm::slerp(Quaternion(1, 0, 0, 0), a, k); }
+    static Quaternion Zero() { return Quaternion(1, 0, 0, 0); }
+    static Quaternion Snap(const Quaternion& q) { return q; }
+};
+
+} // namespace detail
+
+template <class V>
+class ValueTween : public Tween {
+    using M = detail::TweenMath<V>;
+
+public:
+    using Getter = std::function<V()>;
+    using Setter = std::function<void(const V&)>;
+
+    ValueTween(Getter get, Setter set, V end, float duration, bool blendable = false)
+        : Tween(duration), m_get(std::move(get)), m_set(std::move(set)), m_endSetting(end),
+          m_blendable(blendable) {
+        if (blendable) m_relative = true;
+    }
+
+    const V& StartValue() const { return m_start; }
+    const V& EndValue() const { return m_end; }
+
+protected:
+    void Startup() override {
+        if (m_blendable) {
+            m_start = M::Zero();
+            m_end = m_endSetting;
+            m_applied = M::Zero();
+            return;
+        }
+        m_start = m_get();
+        m_end = m_relative ? M::Add(m_start, m_endSetting) : m_endSetting;
+    }
+
+    void ApplyAt(int loop, float progress) override {
+        V v = M::Lerp(m_start, m_end, progress);
+        if constexpr (!std::is_same_v<V, Quaternion>) {
+            if (m_loopType == LoopType::Incremental && loop > 0)
+                v = M::Add(v, M::Times(M::Sub(m_end, m_start), static_cast<float>(loop)));
+        }
+        if (m_blendable) {
+            V step = M::Sub(v, m_applied);
+            m_applied = v;
+            V next = M::Add(m_get(), step);
+            m_set(m_snapping ? M::Snap(next) : next);
+            return;
+        }
+        m_set(m_snapping ? M::Snap(v) : v);
+    }
+
+private:
+    Getter m_get;
+    Setter m_set;
+    V m_endSetting;
+    V m_start{};
+    V m_end{};
+    V m_applied{};
+    bool m_blendable;
+};
+
+} // namespace Engine
