@@ -1,0 +1,564 @@
+// The GL 3.3 core backend (ES 3.0 subset): instanced meshes, a shadow map
+// for the directional light, particles, render targets and captures.
+//
+// Sections: programs · GPU caches · frame targets · drawing · factory.
+#include "engine/render/detail/RenderBackend.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/detail/GLShaders.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace Engine::detail {
+namespace {
+
+// ------------------------------------------------------------------ programs
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+    std::string src = std::string("#version 330 core\nprecision highp float;\n") + body;
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    bool Build(const char* vs, const char* fs, std::string& error) {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+        if (!v) return false;
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+        if (!f) { glDeleteShader(v); return false; }
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(id, sizeof log, nullptr, log);
+            error = std::string("shader program does not link: ") + log;
+            return false;
+        }
+        return true;
+    }
+    GLint Loc(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+    void Set(const char* n, int v) { glUniform1i(Loc(n), v); }
+    void Set(const char* n, float v) { glUniform1f(Loc(n), v); }
+    void Set(const char* n, const Vector2& v) { glUniform2f(Loc(n), v.x, v.y); }
+    void Set(const char* n, const Vector3& v) { glUniform3f(Loc(n), v.x, v.y, v.z); }
+    void Set(const char* n, const Color& c) { glUniform4f(Loc(n), c.r, c.g, c.b, c.a); }
+    void Set(const char* n, const Matrix4x4& m) { glUniformMatrix4fv(Loc(n), 1, GL_FALSE, &m[0][0]); }
+    void Set3(const char* n, const Color& c) { glUniform3f(Loc(n), c.r, c.g, c.b); }
+};
+
+// ------------------------------------------------------------------ GPU caches
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t lastFrame = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    uint64_t lastFrame = 0;
+};
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        *this = Target{};
+    }
+    bool Make(int width, int height, std::string& error) {
+        if (fbo && w == width && h == height) return true;
+        Release();
+        w = width;
+        h = height;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (st != GL_FRAMEBUFFER_COMPLETE) {
+            error = "cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " offscreen image";
+            Release();
+            return false;
+        }
+        return true;
+    }
+};
+
+uint64_t MeshKey(const Mesh& m, bool instanceUV) {
+    const Mesh::RenderKey& k = m.GetRenderKey();
+    // A mesh whose uvs come per instance shares the GPU copy of its geometry.
+    return k.geometryHash * 1099511628211ull ^ (instanceUV ? 0x9e3779b97f4a7c15ull : k.uvHash);
+}
+
+class GLBackend : public RenderBackend {
+public:
+    bool Init(std::string& error) {
+        if (!m_mesh.Build(glsl::kMeshVS, glsl::kMeshFS, error)) return false;
+        if (!m_shadow.Build(glsl::kShadowVS, glsl::kShadowFS, error)) return false;
+        if (!m_particle.Build(glsl::kParticleVS, glsl::kParticleFS, error)) return false;
+        glGenBuffers(1, &m_instanceVbo);
+        glGenVertexArrays(1, &m_particleVao);
+        glGenBuffers(1, &m_particleVbo);
+        glGenBuffers(1, &m_particleIbo);
+        glBindVertexArray(m_particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, color));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_particleIbo);
+        glBindVertexArray(0);
+        GLenum e = glGetError();
+        if (e != GL_NO_ERROR) { error = "GL error " + std::to_string(e) + " while setting up"; return false; }
+        return true;
+    }
+
+    ~GLBackend() override {
+        for (auto& [k, m] : m_meshes) FreeMesh(m);
+        for (auto& [k, t] : m_textures) glDeleteTextures(1, &t.id);
+        for (auto& [k, t] : m_targets) t.Release();
+        m_capture.Release();
+        if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+        if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
+        glDeleteBuffers(1, &m_instanceVbo);
+        glDeleteBuffers(1, &m_particleVbo);
+        glDeleteBuffers(1, &m_particleIbo);
+        glDeleteVertexArrays(1, &m_particleVao);
+        glDeleteProgram(m_mesh.id);
+        glDeleteProgram(m_shadow.id);
+        glDeleteProgram(m_particle.id);
+    }
+
+    bool IsGL() const override { return true; }
+
+    void BeginFrame(int w, int h) override {
+        ++m_frame;
+        m_screenW = w;
+        m_screenH = h;
+    }
+
+    void EndFrame() override {
+        // Drop GPU copies nothing has drawn for a while (meshes are keyed by
+        // content, textures by object id, so a dead one is simply unused).
+        if (m_frame % 120 == 0) {
+            for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+                if (m_frame - it->second.lastFrame < 600) { ++it; continue; }
+                FreeMesh(it->second);
+                it = m_meshes.erase(it);
+            }
+            for (auto it = m_textures.begin(); it != m_textures.end();) {
+                if (m_frame - it->second.lastFrame < 600) { ++it; continue; }
+                glDeleteTextures(1, &it->second.id);
+                it = m_textures.erase(it);
+            }
+        }
+        GLenum e = glGetError();
+        if (e != GL_NO_ERROR && !m_reportedError) {
+            m_reportedError = true;
+            Log::Error("GL error " + std::to_string(e) + " while rendering");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
+    }
+
+    bool SetCaptureTarget(int w, int h, std::string& error) override {
+        if (w <= 0 || h <= 0) {
+            m_capture.Release();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return true;
+        }
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+        if (w > maxSize || h > maxSize) {
+            error = "a " + std::to_string(w) + " x " + std::to_string(h) + " image is larger than this GL allows (" +
+                    std::to_string(maxSize) + ")";
+            return false;
+        }
+        return m_capture.Make(w, h, error);
+    }
+
+    bool ReadOutput(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
+        w = m_capture.fbo ? m_capture.w : m_screenW;
+        h = m_capture.fbo ? m_capture.h : m_screenH;
+        if (w <= 0 || h <= 0) return false;
+        rgba.resize(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    void DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, BackendStats& stats) override;
+
+private:
+    void FreeMesh(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    GpuMesh& MeshFor(const Mesh& mesh, bool instanceUV);
+    GLuint TextureFor(const Texture2D* t);
+    void BindInstances(size_t firstInstance);
+    void ShadowPass(const CameraPacket& p, const std::vector<size_t>& offsets, BackendStats& stats);
+    void DrawOne(const DrawBatch& b, size_t offset, BackendStats& stats);
+    void DrawParticles(const CameraPacket& p, const ParticleBatch& b, BackendStats& stats);
+
+    Program m_mesh, m_shadow, m_particle;
+    std::unordered_map<uint64_t, GpuMesh> m_meshes;
+    std::unordered_map<uint64_t, GpuTexture> m_textures;
+    std::unordered_map<uint64_t, Target> m_targets;  // by render texture id
+    Target m_capture;
+    GLuint m_instanceVbo = 0, m_particleVao = 0, m_particleVbo = 0, m_particleIbo = 0;
+    GLuint m_shadowTex = 0, m_shadowFbo = 0;
+    int m_shadowSize = 0;
+    uint64_t m_frame = 0;
+    int m_screenW = 0, m_screenH = 0;
+    bool m_reportedError = false;
+    std::vector<DrawInstance> m_instanceData;
+    std::vector<uint32_t> m_particleIndices;
+};
+
+GpuMesh& GLBackend::MeshFor(const Mesh& mesh, bool instanceUV) {
+    uint64_t key = MeshKey(mesh, instanceUV);
+    auto [it, fresh] = m_meshes.try_emplace(key);
+    GpuMesh& g = it->second;
+    g.lastFrame = m_frame;
+    if (!fresh) return g;
+    struct V { float p[3], n[3], uv[2]; };
+    const auto& vs = mesh.Vertices();
+    const auto& ns = mesh.Normals();
+    const auto& uvs = mesh.UV();
+    std::vector<V> data(vs.size());
+    bool hasN = ns.size() == vs.size(), hasUV = uvs.size() == vs.size();
+    for (size_t i = 0; i < vs.size(); ++i) {
+        Vector3 n = hasN ? ns[i] : Vector3(0, 1, 0);
+        Vector2 uv = hasUV ? uvs[i] : Vector2(0);
+        data[i] = {{vs[i].x, vs[i].y, vs[i].z}, {n.x, n.y, n.z}, {uv.x, uv.y}};
+    }
+    // Indices past the vertices (a mesh edited between calls) draw vertex 0.
+    std::vector<uint32_t> idx(mesh.Triangles().begin(), mesh.Triangles().end());
+    for (uint32_t& i : idx)
+        if (i >= vs.size()) i = 0;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, p));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, n));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, uv));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    for (GLuint a = 3; a <= 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+GLuint GLBackend::TextureFor(const Texture2D* t) {
+    if (!t) t = Texture2D::White().get();
+    auto [it, fresh] = m_textures.try_emplace(t->InstanceId());
+    GpuTexture& g = it->second;
+    g.lastFrame = m_frame;
+    if (!fresh && g.version == t->Version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->RawPixels().data());
+    bool mips = t->GetFilterMode() == FilterMode::Trilinear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint mag = t->GetFilterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    GLint wrap = t->GetWrapMode() == TextureWrapMode::Clamp    ? GL_CLAMP_TO_EDGE
+                 : t->GetWrapMode() == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
+                                                               : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.version = t->Version();
+    return g.id;
+}
+
+void GLBackend::BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const size_t stride = sizeof(DrawInstance);
+    const char* base = reinterpret_cast<const char*>(first * stride);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, model) + c * 16);
+    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, uv));
+}
+
+void GLBackend::ShadowPass(const CameraPacket& p, const std::vector<size_t>& offsets, BackendStats& stats) {
+    int size = std::clamp(p.settings.shadowMapSize, 256, 4096);
+    if (size != m_shadowSize) {
+        if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+        if (!m_shadowFbo) glGenFramebuffers(1, &m_shadowFbo);
+        glGenTextures(1, &m_shadowTex);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        m_shadowSize = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, m_shadowSize, m_shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // single-sided planes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(m_shadow.id);
+    m_shadow.Set("u_viewProj", p.shadowViewProj);
+    for (size_t i = 0; i < p.opaque.size(); ++i) {
+        const DrawBatch& b = p.opaque[i];
+        if (!b.castShadows || b.instances.empty()) continue;
+        GpuMesh& gm = MeshFor(*b.mesh, b.instanceUV);
+        glBindVertexArray(gm.vao);
+        BindInstances(offsets[i]);
+        SubMeshDescriptor sm = b.mesh->GetSubMesh(b.subMesh);
+        glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
+                                static_cast<GLsizei>(b.instances.size()));
+        ++stats.shadowDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GLBackend::DrawOne(const DrawBatch& b, size_t offset, BackendStats& stats) {
+    const Material& m = *b.material;
+    int mode = m.Shader() == ShaderKind::Unlit ? 1 : m.Shader() == ShaderKind::Lit ? 0 : 2;
+    m_mesh.Set("u_mode", mode);
+    m_mesh.Set("u_color", m.GetColor());
+    m_mesh.Set("u_instanceUV", b.instanceUV ? 1 : 0);
+    m_mesh.Set("u_receive", b.receiveShadows ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.MainTexture().get()));
+    GpuMesh& gm = MeshFor(*b.mesh, b.instanceUV);
+    glBindVertexArray(gm.vao);
+    BindInstances(offset);
+    SubMeshDescriptor sm = b.mesh->GetSubMesh(b.subMesh);
+    glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(b.instances.size());
+}
+
+void GLBackend::DrawParticles(const CameraPacket& p, const ParticleBatch& b, BackendStats& stats) {
+    size_t quads = b.vertices.size() / 4;
+    if (m_particleIndices.size() < quads * 6) {
+        size_t have = m_particleIndices.size() / 6;
+        for (size_t q = have; q < quads; ++q)
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m_particleIndices.push_back(static_cast<uint32_t>(q * 4 + k));
+        glBindVertexArray(m_particleVao);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleIndices.size() * 4),
+                     m_particleIndices.data(), GL_DYNAMIC_DRAW);
+    }
+    glUseProgram(m_particle.id);
+    m_particle.Set("u_viewProj", p.projection * p.view);
+    m_particle.Set("u_color", b.material ? b.material->GetColor() : Color::White());
+    const Texture2D* tex = b.material ? b.material->MainTexture().get() : nullptr;
+    m_particle.Set("u_textured", tex ? 1 : 0);
+    m_particle.Set("u_tex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+    glBindVertexArray(m_particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(ParticleVertex)),
+                 b.vertices.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(quads);
+    glUseProgram(m_mesh.id);
+}
+
+void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, BackendStats& stats) {
+    // All instances of the camera go up in one buffer.
+    m_instanceData.clear();
+    std::vector<size_t> opaqueAt(p.opaque.size()), transAt(p.transparentBatches.size());
+    for (size_t i = 0; i < p.opaque.size(); ++i) {
+        opaqueAt[i] = m_instanceData.size();
+        m_instanceData.insert(m_instanceData.end(), p.opaque[i].instances.begin(), p.opaque[i].instances.end());
+    }
+    for (size_t i = 0; i < p.transparentBatches.size(); ++i) {
+        transAt[i] = m_instanceData.size();
+        const auto& in = p.transparentBatches[i].instances;
+        m_instanceData.insert(m_instanceData.end(), in.begin(), in.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceData.size() * sizeof(DrawInstance)),
+                 m_instanceData.empty() ? nullptr : m_instanceData.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    bool shadows = p.shadowMode != 0;
+    if (shadows) ShadowPass(p, opaqueAt, stats);
+
+    // The camera's output.
+    GLuint fbo = m_capture.fbo;
+    if (p.target) {
+        std::string error;
+        Target& t = m_targets[p.target->InstanceId()];
+        if (!t.Make(p.target->Width(), p.target->Height(), error)) {
+            Log::Error("Camera target: " + error);
+            return;
+        }
+        fbo = t.fbo;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(p.viewport[0], p.viewport[1], p.viewport[2], p.viewport[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(p.viewport[0], p.viewport[1], p.viewport[2], p.viewport[3]);
+    GLbitfield clear = 0;
+    if (p.clearColor) {
+        glClearColor(p.background.r, p.background.g, p.background.b, p.background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (p.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (clear) glClear(clear);
+    glDisable(GL_SCISSOR_TEST);
+
+    glUseProgram(m_mesh.id);
+    m_mesh.Set("u_viewProj", p.projection * p.view);
+    m_mesh.Set("u_shadowViewProj", p.shadowViewProj);
+    m_mesh.Set("u_tex", 0);
+    m_mesh.Set("u_shadowMap", 1);
+    m_mesh.Set("u_hasSun", p.hasDirectional ? 1 : 0);
+    m_mesh.Set("u_sunDir", p.directional.direction);
+    m_mesh.Set3("u_sunColor", p.directional.color);
+    m_mesh.Set3("u_ambSky", p.settings.ambientSky * p.settings.ambientIntensity);
+    m_mesh.Set3("u_ambGround", p.settings.ambientGround * p.settings.ambientIntensity);
+    m_mesh.Set("u_shadowMode", shadows ? p.shadowMode : 0);
+    m_mesh.Set("u_shadowStrength", p.shadowStrength);
+    m_mesh.Set("u_shadowTexel", Vector2(1.0f / std::max(m_shadowSize, 1)));
+    // Point lights: the scene's own first, then the vertex point lights.
+    Vector4 pos[8], col[8];
+    int n = 0;
+    for (const LightData& l : p.pointLights)
+        if (n < 8) { pos[n] = Vector4(l.position, l.range); col[n] = Vector4(l.color.r, l.color.g, l.color.b, 1); ++n; }
+    int vl = std::clamp(g.vertexLightCount, 0, 4);
+    for (int i = 0; i < vl && n < 8; ++i) {
+        if (i >= static_cast<int>(g.vertexLightPosition.size()) || i >= static_cast<int>(g.vertexLightColor.size())) break;
+        pos[n] = g.vertexLightPosition[i];
+        col[n] = g.vertexLightColor[i];
+        ++n;
+    }
+    m_mesh.Set("u_pointCount", n);
+    glUniform4fv(m_mesh.Loc("u_pointPos"), 8, &pos[0][0]);
+    glUniform4fv(m_mesh.Loc("u_pointColor"), 8, &col[0][0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // engine triangles wind clockwise as seen from the front
+    for (size_t i = 0; i < p.opaque.size(); ++i)
+        if (p.opaque[i].visible && !p.opaque[i].instances.empty()) DrawOne(p.opaque[i], opaqueAt[i], stats);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const TransparentItem& t : p.transparent) {
+        if (t.batch >= 0) {
+            glEnable(GL_CULL_FACE);
+            DrawOne(p.transparentBatches[t.batch], transAt[t.batch], stats);
+        } else if (t.particles >= 0) {
+            DrawParticles(p, p.particleBatches[t.particles], stats);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+
+    if (p.target) {
+        // Keep the CPU copy current: ReadPixels and blits read it.
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, p.target->Width(), p.target->Height(), GL_RGBA, GL_UNSIGNED_BYTE, p.target->Pixels().data());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ factory
+
+std::unique_ptr<RenderBackend> CreateGLBackend(std::string& error) {
+    if (!SDL_GL_GetCurrentContext()) {
+        error = "no current GL context";
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the context has " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    auto b = std::make_unique<GLBackend>();
+    if (!b->Init(error)) return nullptr;
+    return b;
+}
+
+} // namespace Engine::detail

@@ -1,0 +1,163 @@
+#include "RenderFixture.h"
+
+#include "engine/render/SkinnedMeshRenderer.h"
+
+using namespace Engine;
+using RenderTest::RenderFixture;
+
+class Batching : public RenderFixture {
+protected:
+    void SetUp() override {
+        MakeCamera({0, 20, -60}, {0, 0, 0});
+        red->SetColor({1, 0, 0, 1});
+        blue->SetColor({0, 0, 1, 1});
+    }
+    std::shared_ptr<Mesh> cube = Mesh::CreateCube();
+    std::shared_ptr<Material> red = std::make_shared<Material>(), blue = std::make_shared<Material>();
+};
+
+TEST_F(Batching, ThousandCubesInTwoMaterialsAreTwoDrawCalls) {
+    // Spaced out so that none hides another. First all sharing one cube
+    // mesh, then each with its own copy whose every uv is one texel (what
+    // every voxel of a model is): both are two instanced calls.
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 1000; ++i) {
+        Vector3 p(float(i % 10) * 2 - 10, float(i / 100) * 2, float(i / 10 % 10) * 2 - 10);
+        rs.push_back(MakeObject(cube, i % 2 ? red : blue, p));
+    }
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 2);
+    EXPECT_EQ(RenderSystem::Get().LastStats().instances, 1000);
+
+    for (int i = 0; i < 1000; ++i) {
+        auto copy = cube->Clone();
+        copy->SetUV(std::vector<Vector2>(copy->VertexCount(), Vector2(i / 1000.0f, 0.5f)));
+        rs[i]->GetComponent<MeshFilter>()->SetSharedMesh(copy);
+    }
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 2);
+    EXPECT_EQ(RenderSystem::Get().LastStats().instances, 1000);
+
+    detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+    ASSERT_EQ(p.opaque.size(), 2u);
+    for (const auto& b : p.opaque) EXPECT_TRUE(b.instanceUV);
+    // Each instance carries its own texel.
+    bool found = false;
+    for (const auto& b : p.opaque)
+        for (const auto& in : b.instances) found |= in.uv == Vector2(999 / 1000.0f, 0.5f);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Batching, DifferentGeometryOrAPerRendererMaterialSplitsBatches) {
+    auto* a = MakeObject(cube, red, {0, 0, 0});
+    MakeObject(cube, red, {3, 0, 0});
+    auto bent = cube->Clone();
+    auto v = bent->Vertices();
+    v[0].y += 0.2f;
+    bent->SetVertices(v);
+    MakeObject(bent, red, {6, 0, 0});
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 2);
+
+    a->GetMaterial()->SetColor({0, 1, 0, 1});  // its own copy now
+    EXPECT_EQ(red->GetColor(), Color(1, 0, 0, 1));
+    EXPECT_EQ(a->GetMaterial(), a->SharedMaterial());  // the same copy on later calls
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 3);
+}
+
+TEST_F(Batching, OnlyActiveEnabledRenderersOnVisibleLayersDraw) {
+    auto* a = MakeObject(cube, red, {0, 0, 0});
+    auto* b = MakeObject(cube, red, {3, 0, 0});
+    auto* c = MakeObject(cube, red, {-3, 0, 0});
+    auto* behind = MakeObject(cube, red, {0, 0, -200});
+    a->SetEnabled(false);
+    b->GetGameObject()->SetActive(false);
+    c->GetGameObject()->SetLayer(8);
+    Camera::Main()->m_cullingMask = ~(1 << 8);
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().instances, 0);
+    EXPECT_EQ(RenderSystem::Get().LastStats().frustumCulled, 1);
+    (void)behind;
+
+    Camera::Main()->m_cullingMask = -1;
+    a->SetEnabled(true);
+    Destroy(b->GetGameObject());
+    runtime.Frame();
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().instances, 2);
+}
+
+TEST_F(Batching, OpaqueByMaterialThenTransparentBackToFront) {
+    auto glass = std::make_shared<Material>(ShaderKind::Transparent);
+    MakeObject(cube, red, {0, 0, 0});
+    MakeObject(cube, blue, {2, 0, 0});
+    MakeObject(cube, red, {4, 0, 0});
+    auto* nearGlass = MakeObject(cube, glass, {0, 0, -30});
+    auto* farGlass = MakeObject(cube, glass, {0, 0, 30});
+    auto* midGlass = MakeObject(cube, glass, {0, 0, 0.5f});
+    detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+    ASSERT_EQ(p.opaque.size(), 2u);
+    EXPECT_EQ(p.opaque[0].material, red.get());
+    EXPECT_EQ(p.opaque[0].instances.size(), 2u);
+    EXPECT_EQ(p.opaque[1].material, blue.get());
+    ASSERT_EQ(p.transparent.size(), 3u);
+    auto at = [&](int i) { return Vector3(p.transparentBatches[p.transparent[i].batch].instances[0].model[3]); };
+    EXPECT_EQ(at(0), farGlass->GetTransform()->Position());
+    EXPECT_EQ(at(1), midGlass->GetTransform()->Position());
+    EXPECT_EQ(at(2), nearGlass->GetTransform()->Position());
+
+    // A render queue below the others goes first even if it is farther.
+    auto early = std::make_shared<Material>(ShaderKind::Transparent);
+    early->SetRenderQueue(2600);
+    MakeObject(cube, early, {0, 0, 80});
+    p = RenderSystem::Get().BuildPacket(*Camera::Main());
+    EXPECT_EQ(p.transparentBatches[p.transparent[0].batch].material, early.get());
+}
+
+TEST_F(Batching, SubMeshesTakeTheirOwnMaterials) {
+    auto two = cube->Clone();
+    auto all = two->Triangles();
+    two->SetTriangles(std::vector<int32_t>(all.begin(), all.begin() + 18), 0);
+    two->SetTriangles(std::vector<int32_t>(all.begin() + 18, all.end()), 1);
+    auto* r = MakeObject(two, red, {0, 0, 0});
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 1);  // no material for sub-mesh 1
+    r->SetSharedMaterials({red, blue});
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 2);
+
+    auto* go = GameObject::Create("Skinned");
+    auto* s = go->AddComponent<SkinnedMeshRenderer>();
+    s->SetSharedMesh(cube);
+    s->SetSharedMaterial(blue);
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 3);
+    EXPECT_EQ(s->Bounds().extents, Vector3(0.5f));
+}
+
+TEST_F(Batching, CubesHiddenOnAllSixSidesAreNotDrawn) {
+    // A 5 x 5 x 5 block of half-size voxels: the 3 x 3 x 3 core cannot be seen.
+    std::vector<MeshRenderer*> rs;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 5; ++y)
+            for (int z = 0; z < 5; ++z)
+                rs.push_back(MakeObject(cube, (x + y + z) % 2 ? red : blue, Vector3(x, y, z) * 0.5f + Vector3(0.3f),
+                                        Vector3(0.5f)));
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, 27);
+    EXPECT_EQ(RenderSystem::Get().LastStats().instances, 125 - 27);
+
+    // A see-through neighbour, a hidden neighbour or a rotated one uncovers.
+    int centre = 2 * 25 + 2 * 5 + 2;
+    rs[centre + 1]->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Transparent));  // (2,2,3)
+    rs[centre - 25]->SetEnabled(false);                                                        // (1,2,2)
+    rs[centre + 5]->GetTransform()->SetRotation(AngleAxis(30, {0, 1, 0}));                     // (2,3,2)
+    RenderSystem::Get().RenderFrame();
+    // Each change uncovers its own cell's neighbours inside the core.
+    EXPECT_LT(RenderSystem::Get().LastStats().enclosedSkipped, 27 - 3);
+
+    RenderSystem::Get().Settings().cullEnclosedCubes = false;
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, 0);
+}
