@@ -49,9 +49,10 @@ Observable<T> FromRoutine(std::function<Routine(Observer<T>)> body) {
 
 template <class F, class T = std::decay_t<std::invoke_result_t<F&>>>
 Observable<T> EveryFrameChanges(F getter) {
-    return Observable<T>([getter](const Observer<T>& o) mutable {
-        auto last = std::make_shared<std::optional<T>>();
-        auto check = [getter, last, o]() mutable {
+    return Observable<T>([getter](const Observer<T>& o) {
+        // The last value lives in the check itself: it runs every frame for
+        // every observer, so it keeps its state close.
+        auto check = [getter, last = std::optional<T>(), o]() mutable {
             std::optional<T> v;
             try {
                 v.emplace(getter());
@@ -59,9 +60,9 @@ Observable<T> EveryFrameChanges(F getter) {
                 o.OnError(std::current_exception());
                 return;
             }
-            if (*last && **last == *v) return;
-            *last = std::move(v);
-            o.OnNext(**last);
+            if (last && *last == *v) return;
+            last = std::move(v);
+            o.OnNext(*last);
         };
         check();
         if (o.IsStopped()) return Disposable();

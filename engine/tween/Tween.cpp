@@ -130,7 +130,9 @@ void TweenPass::Tweens() {
     double unscaled = Time::UnscaledDeltaTime();
     size_t n = m_tweens.size();  // tweens made during the pass start next frame
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<Tween> t = m_tweens[i];
+        // The vector may grow during the pass, but nothing leaves it before
+        // the end, so the tween itself stays alive.
+        Tween* t = m_tweens[i].get();
         if (t->m_finished || t->m_inSequence || t->m_createdFrame == frame) continue;
         t->Advance(t->m_unscaled ? unscaled : scaled);
     }

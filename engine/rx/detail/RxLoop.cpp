@@ -155,7 +155,9 @@ void RxLoop::AfterRoutines() {
 
     size_t n = m_frame.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<Entry> e = m_frame[i];
+        // Entries leave the list only after the pass, so e stays alive even
+        // if the list grows meanwhile.
+        Entry* e = m_frame[i].get();
         if (e->cancelled) continue;
         try {
             e->fn();

@@ -1,0 +1,1 @@
+vw_add_bench(bench_rx_tween SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_rx_tween.cpp LIBS engine_rx engine_tween)
