@@ -1,0 +1,431 @@
+// The physics world: Bullet set-up, the pair filter, building bodies from
+// components, and queries.
+#include "engine/physics/detail/World.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::detail {
+
+Pose WorldPoseOf(const Transform* t) { return Pose{t->Position(), t->Rotation(), t->LossyScale()}; }
+
+Pose Body::ObjectPose() const {
+    btTransform t = object->getWorldTransform() * offset.inverse();
+    Pose p;
+    p.pos = FromBt(t.getOrigin());
+    p.rot = FromBt(t.getRotation());
+    p.scale = scale;
+    return p;
+}
+
+namespace {
+Body* BodyFromProxy(const btBroadphaseProxy* p) {
+    return static_cast<Body*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer());
+}
+
+// Decides which pairs Bullet keeps. Triggers make no pairs: they are found by
+// sweeps and overlap tests, which also see sleeping bodies.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask)) return false;
+        const Body* ba = BodyFromProxy(a);
+        const Body* bb = BodyFromProxy(b);
+        if (ba->trigger || bb->trigger || ba->noContact || bb->noContact) return false;
+        if (ba->kind != Body::Kind::Dynamic && bb->kind != Body::Kind::Dynamic) return false;
+        // Two weightless bodies never touch: a resting model stays a set of
+        // independent sleeping bodies instead of one island.
+        return !(ba->weightless && bb->weightless);
+    }
+};
+
+float SafeScale(float s) { return std::max(std::abs(s), 1e-4f); }
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& scale) {
+    Vector3 s(SafeScale(scale.x), SafeScale(scale.y), SafeScale(scale.z));
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        Vector3 half = glm::max(glm::abs(box->Size()) * s * 0.5f, Vector3(1e-4f));
+        auto shape = std::make_unique<btBoxShape>(ToBt(half));
+        float minHalf = std::min({half.x, half.y, half.z});
+        shape->setMargin(std::min(Tuning::kMargin, minHalf * 0.2f));
+        return shape;
+    }
+    auto* sph = static_cast<const SphereCollider*>(&c);
+    float r = std::max(std::abs(sph->Radius()) * std::max({s.x, s.y, s.z}), 1e-4f);
+    return std::make_unique<btSphereShape>(r);
+}
+} // namespace
+
+void Tuning::ApplyTo(btDiscreteDynamicsWorld& w) {
+    w.getSolverInfo().m_numIterations = kSolverIterations;
+    // Sleeping bodies keep their boxes; only moving ones are refreshed.
+    w.setForceUpdateAllAabbs(false);
+}
+
+World::World() {
+    m_config = std::make_unique<btDefaultCollisionConfiguration>();
+    m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+    m_broadphase = std::make_unique<btDbvtBroadphase>();
+    m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_dynamics = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                           m_config.get());
+    m_filter = std::make_unique<PairFilter>();
+    m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
+    m_dynamics->setGravity(ToBt(m_gravity));
+    Tuning::ApplyTo(*m_dynamics);
+    for (auto& m : m_layerMasks) m = 0xffffffffu;
+}
+
+World::~World() {
+    for (auto& [go, e] : m_entries) {
+        DestroyBody(e.solid);
+        DestroyBody(e.trigger);
+    }
+}
+
+World& World::Get() { return Runtime::Current().System<World>(); }
+World* World::Find() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->FindSystem<World>() : nullptr;
+}
+
+float World::LinearDamping(float drag) const {
+    // Bullet scales the velocity by (1 − d)^dt each step; we want 1 / (1 + drag × dt).
+    float dt = Time::FixedDeltaTime();
+    if (drag <= 0 || dt <= 0) return 0;
+    return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+}
+
+// ------------------------------------------------------------------ entries
+
+void World::MarkDirty(GameObject* go) {
+    Entry& e = m_entries[go];
+    e.go = go;
+    if (!e.dirty) {
+        e.dirty = true;
+        m_dirty.push_back(go);
+    }
+}
+
+void World::Remove(GameObject* go) {
+    auto it = m_entries.find(go);
+    if (it == m_entries.end()) return;
+    for (auto* b : {it->second.solid.get(), it->second.trigger.get()})
+        if (b && b->rb) b->rb->m_storedVelocity = b->rb->m_storedAngularVelocity = Vector3(0);
+    DestroyBody(it->second.solid);
+    DestroyBody(it->second.trigger);
+    m_entries.erase(it);
+}
+
+void World::ObjectDestroyed(GameObject* go) { Remove(go); }
+
+void World::Flush() {
+    while (!m_dirty.empty()) {
+        std::vector<GameObject*> list;
+        list.swap(m_dirty);
+        for (GameObject* go : list) {
+            auto it = m_entries.find(go);
+            if (it == m_entries.end() || !it->second.dirty) continue;
+            it->second.dirty = false;
+            Rebuild(it->second);
+            if (!it->second.solid && !it->second.trigger) m_entries.erase(it);
+        }
+    }
+}
+
+// Rebuilt if dirty, and placed where its transform is now: a transform set
+// just before a call on the body is honoured.
+Body* World::UpToDate(const GameObject* go, const void* part, bool isRigidbody) {
+    for (int round = 0; round < 2; ++round) {
+        auto it = m_entries.find(go);
+        if (it == m_entries.end()) return nullptr;
+        if (it->second.dirty) {
+            it->second.dirty = false;
+            Rebuild(it->second);
+        }
+        Body* found = nullptr;
+        for (Body* b : {it->second.solid.get(), it->second.trigger.get()}) {
+            if (!b) continue;
+            if (isRigidbody ? static_cast<const void*>(b->rb) == part
+                            : std::find(b->colliders.begin(), b->colliders.end(), part) != b->colliders.end())
+                found = b;
+        }
+        if (!found) return nullptr;
+        const Transform* p = go->GetTransform()->Parent();
+        if (SyncBody(*found, p ? WorldPoseOf(p) : Pose{})) return found;
+    }
+    return nullptr;
+}
+
+Body* World::BodyOf(const Rigidbody& rb) { return UpToDate(rb.GetGameObject(), &rb, true); }
+Body* World::BodyOf(const Collider& c) { return UpToDate(c.GetGameObject(), &c, false); }
+
+void World::DestroyBody(std::unique_ptr<Body>& b) {
+    if (!b) return;
+    if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
+    else m_dynamics->removeCollisionObject(b->object.get());
+    Body* last = m_bodies.back();
+    m_bodies[b->index] = last;
+    last->index = b->index;
+    m_bodies.pop_back();
+    b.reset();
+}
+
+void World::Rebuild(Entry& e) {
+    GameObject* go = e.go;
+    // Carry the motion over from the body being replaced.
+    Vector3 v(0), w(0), force(0), torque(0);
+    bool carried = false;
+    int activation = ACTIVE_TAG;
+    std::vector<uint64_t> overlaps = e.trigger ? e.trigger->overlaps : std::vector<uint64_t>{};
+    for (Body* old : {e.solid.get(), e.trigger.get()}) {
+        if (!old || !old->rigid) continue;
+        if (old->kind == Body::Kind::Dynamic) {
+            v = FromBt(old->rigid->getLinearVelocity());
+            w = FromBt(old->rigid->getAngularVelocity());
+            old->rb->m_storedVelocity = v;
+            old->rb->m_storedAngularVelocity = w;
+            force = FromBt(old->rigid->getTotalForce());
+            torque = FromBt(old->rigid->getTotalTorque());
+            activation = old->rigid->getActivationState();
+            carried = true;
+        }
+    }
+    DestroyBody(e.solid);
+    DestroyBody(e.trigger);
+    Rigidbody* rb = go->GetComponent<Rigidbody>();
+    if (rb && !rb->Alive()) rb = nullptr;
+    if (!go->ActiveInHierarchy() || go->IsTemplate()) {
+        // Suspended (pooled): it comes back at rest.
+        if (rb) rb->m_storedVelocity = rb->m_storedAngularVelocity = Vector3(0);
+        return;
+    }
+    std::vector<Collider*> solids, triggers;
+    for (Collider* c : go->GetComponents<Collider>())
+        if (c->TakesPart()) (c->IsTrigger() ? triggers : solids).push_back(c);
+
+    if (rb && !solids.empty()) e.solid = MakeBody(e, rb, solids, false);
+    else if (!solids.empty()) e.solid = MakeBody(e, nullptr, solids, false);
+    if (!triggers.empty()) {
+        bool carries = rb && solids.empty();
+        e.trigger = MakeBody(e, carries ? rb : nullptr, triggers, true);
+        e.trigger->follower = rb && !carries;
+        e.trigger->overlaps = std::move(overlaps);  // an overlap that goes on is not entered again
+    }
+    if (rb && solids.empty() && triggers.empty()) e.solid = MakeBody(e, rb, {}, false);
+
+    for (Body* b : {e.solid.get(), e.trigger.get()}) {
+        if (!b || !b->rigid || b->kind != Body::Kind::Dynamic) continue;
+        Vector3 sv = carried ? v : rb->m_storedVelocity;
+        Vector3 sw = carried ? w : rb->m_storedAngularVelocity;
+        b->rigid->setLinearVelocity(ToBt(sv));
+        b->rigid->setAngularVelocity(ToBt(sw));
+        if (carried) {
+            b->rigid->applyCentralForce(ToBt(force));  // forces waiting for the step
+            b->rigid->applyTorque(ToBt(torque));
+            if (activation == ISLAND_SLEEPING && glm::length(force) == 0 && glm::length(torque) == 0)
+                b->rigid->setActivationState(ISLAND_SLEEPING);
+        }
+    }
+}
+
+std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger) {
+    auto b = std::make_unique<Body>();
+    b->go = e.go;
+    b->rb = rb;
+    b->trigger = trigger;
+    b->colliders = std::move(cols);
+    Transform* t = e.go->GetTransform();
+    Pose parent = t->Parent() ? WorldPoseOf(t->Parent()) : Pose{};
+    Pose world = WorldPoseOf(t);
+    b->scale = world.scale;
+
+    if (b->colliders.empty()) {
+        b->shape = std::make_unique<btEmptyShape>();
+        b->noContact = true;
+    } else if (b->colliders.size() == 1) {
+        b->shape = MakeShape(*b->colliders[0], world.scale);
+        b->offset = btTransform(btQuaternion::getIdentity(), ToBt(world.scale * b->colliders[0]->Center()));
+    } else {
+        auto compound = std::make_unique<btCompoundShape>();
+        for (Collider* c : b->colliders) {
+            b->childShapes.push_back(MakeShape(*c, world.scale));
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(world.scale * c->Center())),
+                                    b->childShapes.back().get());
+        }
+        b->shape = std::move(compound);
+    }
+    btTransform objWorld(ToBt(world.rot), ToBt(world.pos));
+    btTransform bodyWorld = objWorld * b->offset;
+
+    if (rb) {
+        bool kinematic = rb->IsKinematic();
+        b->kind = kinematic ? Body::Kind::Kinematic : Body::Kind::Dynamic;
+        b->weightless = !rb->UseGravity();
+        float mass = kinematic ? 0.0f : rb->Mass();
+        btVector3 inertia(0, 0, 0);
+        if (!kinematic && !b->noContact) b->shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, b->shape.get(), inertia);
+        ci.m_startWorldTransform = bodyWorld;
+        ci.m_linearDamping = LinearDamping(rb->Drag());
+        ci.m_angularDamping = LinearDamping(rb->AngularDrag());
+        ci.m_friction = Tuning::kFriction;
+        ci.m_linearSleepingThreshold = Tuning::kLinearSleep;
+        ci.m_angularSleepingThreshold = Tuning::kAngularSleep;
+        auto body = std::make_unique<btRigidBody>(ci);
+        b->rigid = body.get();
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(rb->UseGravity() ? ToBt(m_gravity) : btVector3(0, 0, 0));
+        if (kinematic) {
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
+        } else if (!b->noContact) {
+            // Fast loose cubes are swept so they do not pass through the ground.
+            btVector3 mn, mx;
+            b->shape->getAabb(btTransform::getIdentity(), mn, mx);
+            btVector3 ext = mx - mn;
+            float minExtent = std::min({ext.x(), ext.y(), ext.z()});
+            body->setCcdMotionThreshold(minExtent * 0.5f);
+            body->setCcdSweptSphereRadius(minExtent * 0.4f);
+        }
+        b->object = std::move(body);
+    } else {
+        b->kind = Body::Kind::Static;
+        b->object = std::make_unique<btCollisionObject>();
+        b->object->setCollisionShape(b->shape.get());
+        b->object->setWorldTransform(bodyWorld);
+        b->object->setInterpolationWorldTransform(bodyWorld);
+        b->object->setFriction(Tuning::kFriction);
+        b->object->setCollisionFlags(b->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    }
+    if (trigger || b->noContact)
+        b->object->setCollisionFlags(b->object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    b->object->setUserPointer(b.get());
+    b->sweepStart = bodyWorld;
+    Stamp(*b, parent);
+    AddBody(*b);
+    return b;
+}
+
+void World::AddBody(Body& b) {
+    int layer = b.go->Layer() & 31;
+    b.layerBits = static_cast<int>(1u << layer);
+    b.maskBits = static_cast<int>(m_layerMasks[layer]);
+    if (b.rigid) m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
+    else m_dynamics->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+    b.index = m_bodies.size();
+    m_bodies.push_back(&b);
+}
+
+void World::Stamp(Body& b, const Pose& parentWorld) {
+    const Transform* t = b.go->GetTransform();
+    b.stamp.localPos = t->LocalPosition();
+    b.stamp.localRot = t->LocalRotation();
+    b.stamp.localScale = t->LocalScale();
+    b.stamp.parent = t->Parent();
+    b.stamp.parentWorld = parentWorld;
+    b.stamp.layer = b.go->Layer();
+}
+
+void World::PlaceFromTransform(GameObject* go) {
+    auto it = m_entries.find(go);
+    if (it == m_entries.end() || it->second.dirty) return;  // a rebuild reads the transform anyway
+    Transform* t = go->GetTransform();
+    Pose parent = t->Parent() ? WorldPoseOf(t->Parent()) : Pose{};
+    Pose world = WorldPoseOf(t);
+    for (Body* b : {it->second.solid.get(), it->second.trigger.get()}) {
+        if (!b) continue;
+        btTransform bw = btTransform(ToBt(world.rot), ToBt(world.pos)) * b->offset;
+        b->object->setWorldTransform(bw);
+        if (b->kind != Body::Kind::Kinematic) b->object->setInterpolationWorldTransform(bw);
+        if (b->kind == Body::Kind::Dynamic) b->rigid->activate(true);
+        m_dynamics->updateSingleAabb(b->object.get());
+        Stamp(*b, parent);
+    }
+}
+
+// ----------------------------------------------------------------- settings
+
+void World::SetGravity(const Vector3& g) {
+    m_gravity = g;
+    m_dynamics->setGravity(ToBt(g));
+    for (Body* b : m_bodies)
+        if (b->rigid && b->rb && b->rb->UseGravity()) {
+            b->rigid->setGravity(ToBt(g));
+            b->rigid->activate(true);
+        }
+}
+
+void World::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (ignore) {
+        m_layerMasks[a] &= ~(1u << b);
+        m_layerMasks[b] &= ~(1u << a);
+    } else {
+        m_layerMasks[a] |= 1u << b;
+        m_layerMasks[b] |= 1u << a;
+    }
+    // Rare: every body re-enters the broadphase with its new mask.
+    for (auto& [go, e] : m_entries) MarkDirty(const_cast<GameObject*>(go));
+}
+
+// ------------------------------------------------------------------ queries
+
+namespace {
+struct CollectProxies : btBroadphaseAabbCallback {
+    std::vector<Body*> bodies;
+    bool process(const btBroadphaseProxy* p) override {
+        bodies.push_back(BodyFromProxy(p));
+        return true;
+    }
+};
+} // namespace
+
+std::vector<Collider*> World::OverlapSphere(const Vector3& c, float r, int layerMask) {
+    Flush();
+    std::vector<Collider*> out;
+    if (!(r >= 0)) return out;
+    CollectProxies cb;
+    m_broadphase->aabbTest(ToBt(c - Vector3(r)), ToBt(c + Vector3(r)), cb);
+    for (Body* b : cb.bodies) {
+        if (!(layerMask & b->layerBits)) continue;
+        for (size_t i = 0; i < b->colliders.size(); ++i)
+            if (OverlapsSphere(ShapeOf(*b, i), c, r)) out.push_back(b->colliders[i]);
+    }
+    std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->InstanceId() < y->InstanceId(); });
+    return out;
+}
+
+bool World::Raycast(const Vector3& from, const Vector3& dir, float maxDistance, int layerMask, RaycastHitData& out) {
+    Flush();
+    float len = glm::length(dir);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    Vector3 to = from + dir / len * std::min(maxDistance, 1e6f);
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+        int mask;
+        int child = -1;
+        Closest(const btVector3& a, const btVector3& b, int m) : ClosestRayResultCallback(a, b), mask(m) {}
+        bool needsCollision(btBroadphaseProxy* p) const override { return (p->m_collisionFilterGroup & mask) != 0; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        }
+    } cb(ToBt(from), ToBt(to), layerMask);
+    m_dynamics->rayTest(ToBt(from), ToBt(to), cb);
+    if (!cb.hasHit()) return false;
+    auto* b = static_cast<Body*>(cb.m_collisionObject->getUserPointer());
+    size_t i = (b->colliders.size() > 1 && cb.child >= 0) ? static_cast<size_t>(cb.child) : 0;
+    if (b->colliders.empty()) return false;
+    out.collider = b->colliders[std::min(i, b->colliders.size() - 1)];
+    out.point = FromBt(cb.m_hitPointWorld);
+    out.normal = FromBt(cb.m_hitNormalWorld);
+    out.distance = glm::length(out.point - from);
+    return true;
+}
+
+} // namespace Engine::detail

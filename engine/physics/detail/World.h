@@ -1,0 +1,175 @@
+#pragma once
+// The physics world of one Runtime, on Bullet. Internal to engine/physics:
+// no header outside this folder includes it (Bullet stays here).
+//
+// Sections: conversions; bodies; the world.
+//
+// Every object that takes part in physics has an Entry with up to two
+// bodies: the solid part (its non-trigger colliders, and its Rigidbody) and
+// the trigger part (its trigger colliders; it carries the Rigidbody when the
+// object has no solid collider, otherwise it follows the solid part).
+// Component changes only mark the entry dirty; the bodies are rebuilt once,
+// before the next step, query or read of the body.
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+class Collider;
+class Rigidbody;
+
+namespace detail {
+
+// ---------------------------------------------------------------- conversions
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+struct Pose {
+    Vector3 pos{0, 0, 0};
+    Quaternion rot{1, 0, 0, 0};
+    Vector3 scale{1, 1, 1};
+    bool operator==(const Pose&) const = default;
+};
+// World pose of a transform (scale without skew).
+Pose WorldPoseOf(const Transform* t);
+
+// ---------------------------------------------------------------------- bodies
+
+// The transform values a body was last placed from or wrote.
+struct TransformStamp {
+    Vector3 localPos{0, 0, 0};
+    Quaternion localRot{1, 0, 0, 0};
+    Vector3 localScale{1, 1, 1};
+    const Transform* parent = nullptr;
+    Pose parentWorld;
+    int layer = 0;
+};
+
+struct Body {
+    enum class Kind { Static, Kinematic, Dynamic };
+    GameObject* go = nullptr;
+    Rigidbody* rb = nullptr;  // the body's dynamics; null for statics and followers
+    std::vector<Collider*> colliders;  // the shape, in component order (compound children)
+    bool trigger = false;
+    bool follower = false;     // a trigger part moved by its object's solid part
+    bool weightless = false;   // a rigid body with gravity off
+    bool noContact = false;    // a rigid body without colliders
+    Kind kind = Kind::Static;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btCollisionObject> object;
+    btRigidBody* rigid = nullptr;
+    btTransform offset = btTransform::getIdentity();  // object frame → body frame
+    Vector3 scale{1, 1, 1};                           // world scale the shape was built for
+    TransformStamp stamp;
+    int layerBits = 1, maskBits = -1;
+    size_t index = 0;  // slot in the world's body list
+    // Trigger bookkeeping.
+    btTransform sweepStart = btTransform::getIdentity();
+    std::vector<uint64_t> overlaps;  // collider ids overlapping after the last step
+    bool awakeBefore = false;
+
+    Pose ObjectPose() const;  // the object's world pose from the body
+};
+
+struct Entry {
+    GameObject* go = nullptr;
+    std::unique_ptr<Body> solid, trigger;
+    bool dirty = false;
+};
+
+// ----------------------------------------------------------------- the world
+
+class World : public Subsystem {
+public:
+    World();
+    ~World() override;
+
+    static World& Get();   // the current Runtime's, made on first use
+    static World* Find();  // null when there is no Runtime or no world yet
+
+    // Component changes: rebuild the object's bodies before their next use.
+    void MarkDirty(GameObject* go);
+    // Drops the object's bodies at once (deactivated or destroyed).
+    void Remove(GameObject* go);
+    void Flush();
+
+    // The up-to-date body that carries this rigid body / collider, or null
+    // when it takes no part.
+    Body* BodyOf(const Rigidbody& rb);
+    Body* BodyOf(const Collider& c);
+
+    // Moves every body of the object to where its transform is now.
+    void PlaceFromTransform(GameObject* go);
+
+    void FixedStep(float dt) override;
+    void ObjectDestroyed(GameObject* go) override;
+
+    Vector3 Gravity() const { return m_gravity; }
+    void SetGravity(const Vector3& g);
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool LayersTouch(int a, int b) const { return (m_layerMasks[a & 31] >> (b & 31)) & 1u; }
+
+    std::vector<Collider*> OverlapSphere(const Vector3& c, float r, int layerMask);
+    bool Raycast(const Vector3& from, const Vector3& dir, float maxDistance, int layerMask, struct RaycastHitData& out);
+
+    btDiscreteDynamicsWorld& Dynamics() { return *m_dynamics; }
+    float LinearDamping(float drag) const;
+
+private:
+    void Rebuild(Entry& e);
+    std::unique_ptr<Body> MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger);
+    void AddBody(Body& b);
+    void DestroyBody(std::unique_ptr<Body>& b);
+    void Stamp(Body& b, const Pose& parentWorld);
+    void SyncFromTransforms();
+    bool SyncBody(Body& b, const Pose& parentWorld);
+    Body* UpToDate(const GameObject* go, const void* part, bool isRigidbody);
+    void WriteBack();
+    void MoveFollowers();
+    void RunTriggers();
+    void Dispatch(GameObject* go, const btTransform& start, const btTransform& end, std::vector<struct TriggerHit>& hits);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> m_config;
+    std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    std::unique_ptr<btDbvtBroadphase> m_broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
+    std::unique_ptr<btOverlapFilterCallback> m_filter;
+
+    std::unordered_map<const GameObject*, Entry> m_entries;
+    std::vector<GameObject*> m_dirty;
+    std::vector<Body*> m_bodies;
+    Vector3 m_gravity{0, -9.81f, 0};
+    uint32_t m_layerMasks[32];
+};
+
+struct RaycastHitData {
+    Collider* collider = nullptr;
+    Vector3 point{0, 0, 0}, normal{0, 0, 0};
+    float distance = 0;
+};
+
+// Tuning shared with the benchmark's plain-Bullet scene, so both measure the
+// same settings.
+struct Tuning {
+    static constexpr int kSolverIterations = 10;
+    static constexpr float kLinearSleep = 0.8f;   // m/s
+    static constexpr float kAngularSleep = 1.0f;  // rad/s
+    static constexpr float kMargin = 0.004f;      // box margin, capped at a fifth of the smallest half edge
+    static constexpr float kFriction = 0.6f;
+    // Applies the world-wide settings to a Bullet world.
+    static void ApplyTo(btDiscreteDynamicsWorld& w);
+};
+
+} // namespace detail
+} // namespace Engine

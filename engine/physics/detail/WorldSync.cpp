@@ -1,0 +1,106 @@
+// The fixed step: transforms into bodies, the Bullet step, bodies back into
+// transforms, then triggers.
+#include "engine/physics/detail/World.h"
+
+#include "engine/physics/Rigidbody.h"
+
+namespace Engine::detail {
+
+namespace {
+Pose Compose(const Pose& parent, const Vector3& lp, const Quaternion& lr, const Vector3& ls) {
+    return Pose{parent.pos + parent.rot * (parent.scale * lp), glm::normalize(parent.rot * lr), parent.scale * ls};
+}
+float Inv(float s) { return s != 0 ? 1.0f / s : 1.0f; }
+} // namespace
+
+void World::FixedStep(float dt) {
+    Flush();
+    SyncFromTransforms();
+    Flush();
+    m_dynamics->stepSimulation(dt, 0, dt);
+    WriteBack();
+    MoveFollowers();
+    RunTriggers();
+}
+
+// Picks up what game code did to transforms since the last step. Only the
+// local values and the parent's world pose are compared, so a resting model
+// costs a few comparisons per body; one parent's pose is computed once for
+// a run of bodies that share it.
+void World::SyncFromTransforms() {
+    const Transform* lastParent = nullptr;
+    Pose lastParentPose;
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        Body& b = *m_bodies[i];
+        b.awakeBefore = b.rigid && b.rigid->isActive();
+        const Transform* p = b.go->GetTransform()->Parent();
+        if (p && p != lastParent) {
+            lastParent = p;
+            lastParentPose = WorldPoseOf(p);
+        }
+        SyncBody(b, p ? lastParentPose : Pose{});
+    }
+}
+
+bool World::SyncBody(Body& b, const Pose& pp) {
+    const Transform* t = b.go->GetTransform();
+    const Transform* p = t->Parent();
+    TransformStamp& s = b.stamp;
+    if (s.parent == p && s.localPos == t->LocalPosition() && s.localRot == t->LocalRotation() &&
+        s.localScale == t->LocalScale() && s.parentWorld == pp && s.layer == b.go->Layer()) {
+        if (b.trigger) b.sweepStart = b.object->getWorldTransform();
+        return true;
+    }
+    if (s.layer != b.go->Layer() || s.localScale != t->LocalScale() || s.parentWorld.scale != pp.scale) {
+        // The shape or the filter changes: rebuilt before the body is used.
+        MarkDirty(b.go);
+        return false;
+    }
+    Pose w = Compose(pp, t->LocalPosition(), t->LocalRotation(), t->LocalScale());
+    btTransform bw = btTransform(ToBt(w.rot), ToBt(w.pos)) * b.offset;
+    b.object->setWorldTransform(bw);
+    if (b.kind != Body::Kind::Kinematic) b.object->setInterpolationWorldTransform(bw);
+    if (b.kind == Body::Kind::Dynamic) b.rigid->activate(true);
+    m_dynamics->updateSingleAabb(b.object.get());
+    Stamp(b, pp);
+    if (b.trigger) b.sweepStart = bw;
+    return true;
+}
+
+// Writes the pose of every dynamic body that moved in this step into its
+// transform, as local values under the parent pose seen before the step.
+void World::WriteBack() {
+    for (Body* bp : m_bodies) {
+        Body& b = *bp;
+        if (b.kind != Body::Kind::Dynamic) continue;
+        if (!b.awakeBefore && !b.rigid->isActive()) continue;
+        Pose obj = b.ObjectPose();
+        const Pose& pp = b.stamp.parentWorld;
+        Quaternion invRot = glm::inverse(pp.rot);
+        Vector3 lp = invRot * (obj.pos - pp.pos);
+        lp *= Vector3(Inv(pp.scale.x), Inv(pp.scale.y), Inv(pp.scale.z));
+        Transform* t = b.go->GetTransform();
+        t->SetLocalPosition(lp);
+        t->SetLocalRotation(invRot * obj.rot);
+        b.stamp.localPos = t->LocalPosition();
+        b.stamp.localRot = t->LocalRotation();
+    }
+}
+
+// Trigger parts of objects whose solid part carries the rigid body.
+void World::MoveFollowers() {
+    for (Body* bp : m_bodies) {
+        Body& b = *bp;
+        if (!b.follower) continue;
+        auto it = m_entries.find(b.go);
+        if (it == m_entries.end() || !it->second.solid) continue;
+        Pose obj = it->second.solid->ObjectPose();
+        btTransform bw = btTransform(ToBt(obj.rot), ToBt(obj.pos)) * b.offset;
+        b.object->setWorldTransform(bw);
+        b.object->setInterpolationWorldTransform(bw);
+        m_dynamics->updateSingleAabb(b.object.get());
+        b.stamp = it->second.solid->stamp;
+    }
+}
+
+} // namespace Engine::detail

@@ -1,0 +1,105 @@
+// Bodies through object life: activation, pooling, re-parenting, copying
+// and destruction.
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace Engine;
+using PhysicsTest::PhysicsFixture;
+using List = std::vector<std::string>;
+
+namespace {
+
+struct Life : PhysicsFixture {};
+
+TEST_F(Life, DestroyedObjectLeavesNoBody) {
+    Rigidbody* a = Voxel("a", Vector3(0));
+    Rigidbody* b = Voxel("b", Vector3(0.1f, 0, 0));
+    a->SetUseGravity(true);
+    b->SetUseGravity(true);
+    runtime.RunFrames(3);
+    Destroy(a->GetGameObject());
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0, -0.1f, 0), 0.5f).size(), 2u) << "Destroy waits for the end of the frame";
+    runtime.Frame();
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, -0.1f, 0), 0.5f)), (List{"b"}));
+    runtime.RunFrames(20);  // the other body goes on without its partner
+    EXPECT_LT(b->GetTransform()->Position().y, -0.1f);
+
+    // Removing only the collider leaves the body flying without contacts.
+    DestroyImmediate(b->GetGameObject()->GetComponent<BoxCollider>());
+    EXPECT_TRUE(Physics::OverlapSphere(b->GetTransform()->Position(), 0.5f).empty());
+    float y = b->GetTransform()->Position().y;
+    runtime.Frame();
+    EXPECT_LT(b->GetTransform()->Position().y, y);
+}
+
+TEST_F(Life, PooledBodyIsSuspendedAndComesBackAtRestWithItsSettings) {
+    Rigidbody* rb = Voxel("pooled", Vector3(0));
+    rb->SetMass(3);
+    rb->SetDrag(0.5f);
+    rb->SetIsKinematic(false);
+    rb->SetVelocity(Vector3(1, 0, 0));
+    runtime.Frame();
+    GameObject* go = rb->GetGameObject();
+    go->SetActive(false);  // back in the pool
+    EXPECT_TRUE(Physics::OverlapSphere(go->GetTransform()->Position(), 0.3f).empty());
+    Vector3 parked = go->GetTransform()->Position();
+    runtime.RunFrames(5);
+    EXPECT_EQ(go->GetTransform()->Position(), parked);
+
+    go->GetTransform()->SetPosition(Vector3(5, 0, 0));  // handed out again elsewhere
+    go->SetActive(true);
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(5, 0, 0), 0.3f)), (List{"pooled"}));
+    EXPECT_EQ(rb->Velocity(), Vector3(0));
+    EXPECT_FLOAT_EQ(rb->Mass(), 3);
+    EXPECT_FALSE(rb->UseGravity());
+    rb->AddForce(Vector3(3, 0, 0), ForceMode::Impulse);
+    EXPECT_NEAR(rb->Velocity().x, 1, 1e-5f) << "the mass survived the pool";
+}
+
+TEST_F(Life, BodiesFollowParentMovesAndReparenting) {
+    GameObject* root = GameObject::Create("model");
+    Rigidbody* rb = Voxel("cell", Vector3(0));
+    rb->GetTransform()->SetParent(root->GetTransform(), false);
+    rb->GetTransform()->SetLocalPosition(Vector3(1, 0, 0));
+    runtime.Frame();
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1, 0, 0), 0.05f)), (List{"cell"}));
+
+    root->GetTransform()->SetPosition(Vector3(0, 10, 0));
+    runtime.Frame();
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1, 10, 0), 0.05f)), (List{"cell"}));
+
+    GameObject* other = GameObject::Create("other");
+    other->GetTransform()->SetPosition(Vector3(-5, 0, 0));
+    rb->GetTransform()->SetParent(other->GetTransform(), false);  // keeps local (1, 0, 0)
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(-4, 0, 0), 0.05f)), (List{"cell"}));
+
+    // A scaled parent scales the shape.
+    other->GetTransform()->SetLocalScale(Vector3(10));
+    runtime.Frame();
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(5, 0.9f, 0), 0.05f)), (List{"cell"}));
+}
+
+TEST_F(Life, CopiesCarryTheirSettingsAndGetTheirOwnBodies) {
+    Rigidbody* rb = Voxel("template", Vector3(0));
+    rb->SetMass(2);
+    rb->SetIsKinematic(true);
+    auto* box = rb->GetComponent<BoxCollider>();
+    box->SetSize(Vector3(0.4f));
+    box->SetCenter(Vector3(0, 0.5f, 0));
+    box->SetIsTrigger(true);
+    GameObject* copy = Instantiate(rb->GetGameObject());
+    copy->GetTransform()->SetPosition(Vector3(3, 0, 0));
+    auto* crb = copy->GetComponent<Rigidbody>();
+    auto* cbox = copy->GetComponent<BoxCollider>();
+    EXPECT_FLOAT_EQ(crb->Mass(), 2);
+    EXPECT_TRUE(crb->IsKinematic());
+    EXPECT_FALSE(crb->UseGravity());
+    EXPECT_EQ(cbox->Size(), Vector3(0.4f));
+    EXPECT_TRUE(cbox->IsTrigger());
+    runtime.Frame();
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(3, 0.5f, 0), 0.1f)), (List{"template"}));
+    Aabb b = cbox->Bounds();
+    EXPECT_NEAR(b.Center().y, 0.5f, 1e-5f);
+    EXPECT_NEAR(b.Size().x, 0.4f, 1e-5f);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Force modes, the explosion push, per-body gravity, the weightless rule
+// and kinematic switching.
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include <cmath>
+
+using namespace Engine;
+using PhysicsTest::PhysicsFixture;
+
+namespace {
+
+struct Bodies : PhysicsFixture {};
+
+TEST_F(Bodies, ForceModesChangeVelocityByTheirRule) {
+    struct Case { ForceMode mode; float mass; float atOnce; float afterStep; };
+    // A push of 10 along x; dt = 0.02.
+    const Case cases[] = {
+        {ForceMode::Force, 2.0f, 0.0f, 10 * 0.02f / 2},
+        {ForceMode::Acceleration, 2.0f, 0.0f, 10 * 0.02f},
+        {ForceMode::Impulse, 2.0f, 10.0f / 2, 10.0f / 2},
+        {ForceMode::VelocityChange, 2.0f, 10.0f, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumName(c.mode));
+        Rigidbody* rb = Voxel("body", Vector3(0, 0, 0));
+        rb->SetMass(c.mass);
+        rb->AddForce(Vector3(10, 0, 0), c.mode);
+        EXPECT_NEAR(rb->Velocity().x, c.atOnce, 1e-4f);
+        runtime.Frame();
+        EXPECT_NEAR(rb->Velocity().x, c.afterStep, 1e-4f);
+        runtime.Frame();
+        EXPECT_NEAR(rb->Velocity().x, c.afterStep, 1e-4f) << "a force acts over one step only";
+        EXPECT_NEAR(rb->Velocity().y, 0, 1e-6f);
+        DestroyImmediate(rb->GetGameObject());
+    }
+}
+
+TEST_F(Bodies, RelativeForceAndTorqueUseTheBodyAxes) {
+    Rigidbody* rb = Voxel("body", Vector3(0));
+    rb->GetTransform()->SetRotation(AngleAxis(90, Vector3(0, 1, 0)));  // local +x is world −z
+    rb->AddRelativeForce(Vector3(1, 0, 0), ForceMode::VelocityChange);
+    rb->AddRelativeTorque(Vector3(2, 0, 0), ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->Velocity().z, -1, 1e-4f);
+    EXPECT_NEAR(rb->Velocity().x, 0, 1e-4f);
+    EXPECT_NEAR(rb->AngularVelocity().z, -2, 1e-4f);
+}
+
+TEST_F(Bodies, ExplosionFallsOffToItsRadiusFromTheNearestPoint) {
+    // The cube's near face is 0.4 from the centre (cube centre 0.5, half edge 0.1).
+    struct Case { float radius; float expected; };
+    const Case cases[] = {{2.0f, 10 * (1 - 0.4f / 2)}, {0.4f, 0}, {0.3f, 0}, {0.0f, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Rigidbody* rb = Voxel("v", Vector3(0.5f, 0, 0));
+        rb->AddExplosionForce(10, Vector3(0), c.radius, 0, ForceMode::VelocityChange);
+        EXPECT_NEAR(rb->Velocity().x, c.expected, 1e-3f);
+        EXPECT_NEAR(glm::length(rb->AngularVelocity()), 0, 1e-4f) << "a push through the centre does not spin";
+        DestroyImmediate(rb->GetGameObject());
+    }
+    Rigidbody* far = Voxel("far", Vector3(100, 0, 0));
+    far->AddExplosionForce(10, Vector3(0), 0, 0, ForceMode::VelocityChange);
+    EXPECT_NEAR(far->Velocity().x, 10, 1e-3f) << "radius 0: no fall-off at any distance";
+}
+
+TEST_F(Bodies, UpwardModifierLiftsAndSpinsFromTheNearestPoint) {
+    Rigidbody* rb = Voxel("v", Vector3(1, 0, 0));
+    rb->AddExplosionForce(10, Vector3(0), 0, 1.0f, ForceMode::VelocityChange);
+    // From (0, −1, 0) toward the nearest point (0.9, 0, 0).
+    Vector3 dir = glm::normalize(Vector3(0.9f, 1, 0));
+    EXPECT_NEAR(rb->Velocity().x, 10 * dir.x, 1e-3f);
+    EXPECT_NEAR(rb->Velocity().y, 10 * dir.y, 1e-3f);
+    EXPECT_GT(std::abs(rb->AngularVelocity().z), 1.0f) << "applied off the centre line, the cube spins";
+}
+
+TEST_F(Bodies, ContinuousExplosionActsOverTheNextStep) {
+    Rigidbody* rb = Voxel("v", Vector3(0, 1, 0));
+    rb->SetMass(0.5f);
+    rb->AddExplosionForce(100, Vector3(0), 0, 0, ForceMode::Force);
+    EXPECT_EQ(rb->Velocity(), Vector3(0));
+    runtime.Frame();
+    EXPECT_NEAR(rb->Velocity().y, 100 * 0.02f / 0.5f, 1e-3f);
+}
+
+TEST_F(Bodies, GravityIsPerBody) {
+    Rigidbody* falling = Voxel("falling", Vector3(0, 10, 0));
+    Rigidbody* floating = Voxel("floating", Vector3(5, 10, 0));
+    falling->SetUseGravity(true);
+    runtime.RunFrames(50);  // one second
+    EXPECT_NEAR(falling->Velocity().y, -9.81f, 0.05f);
+    EXPECT_NEAR(falling->GetTransform()->Position().y, 10 - 0.5f * 9.81f, 0.15f);
+    EXPECT_EQ(floating->GetTransform()->Position(), Vector3(5, 10, 0));
+    EXPECT_EQ(floating->Velocity(), Vector3(0));
+}
+
+TEST_F(Bodies, TwoWeightlessBodiesPassThroughEachOtherUntilOneGetsGravity) {
+    Rigidbody* mover = Voxel("mover", Vector3(-1, 0, 0));
+    Rigidbody* still = Voxel("still", Vector3(0, 0, 0));
+    mover->SetVelocity(Vector3(2, 0, 0));
+    runtime.RunFrames(50);  // the mover crosses the other cube
+    EXPECT_GT(mover->GetTransform()->Position().x, 0.5f);
+    EXPECT_EQ(still->GetTransform()->Position(), Vector3(0));
+
+    // Put them into each other and switch gravity on: they push apart.
+    mover->SetVelocity(Vector3(0));
+    mover->SetPosition(Vector3(0.15f, 0, 0));
+    still->SetUseGravity(true);
+    runtime.RunFrames(3);
+    EXPECT_GT(mover->GetTransform()->Position().x - still->GetTransform()->Position().x, 0.17f);
+}
+
+TEST_F(Bodies, WeightlessBodyStillCollidesWithScenery) {
+    PhysicsFixture::Box("wall", Vector3(1, 0, 0), Vector3(0.2f, 2, 2));
+    Rigidbody* v = Voxel("v", Vector3(0, 0, 0));
+    v->SetVelocity(Vector3(3, 0, 0));
+    runtime.RunFrames(30);
+    EXPECT_LT(v->GetTransform()->Position().x, 0.9f - 0.1f + 0.02f) << "stopped by the wall";
+}
+
+TEST_F(Bodies, RestingModelSleepsAsSeparateBodiesAndAHitWakesOnlyWhatItPushes) {
+    std::vector<Rigidbody*> cubes;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y) cubes.push_back(Voxel("c", Vector3(x * 0.2f, y * 0.2f, 0)));
+    runtime.RunFrames(150);  // three seconds
+    for (Rigidbody* c : cubes) EXPECT_TRUE(c->IsSleeping());
+
+    Rigidbody* hit = cubes[5];
+    hit->SetUseGravity(true);
+    hit->AddForce(Vector3(0, 0, 50));
+    runtime.Frame();
+    EXPECT_FALSE(hit->IsSleeping());
+    int awake = 0;
+    for (Rigidbody* c : cubes) awake += c->IsSleeping() ? 0 : 1;
+    EXPECT_LE(awake, 9) << "the hit cube and at most the cubes touching it";
+    for (int i = 12; i < 16; ++i) EXPECT_TRUE(cubes[i]->IsSleeping()) << "cubes two columns away sleep on";
+}
+
+TEST_F(Bodies, KinematicToggleWithZeroedVelocityLeavesTheBodyWhereItWas) {
+    Rigidbody* rb = Voxel("v", Vector3(0, 5, 0));
+    rb->SetUseGravity(true);
+    runtime.RunFrames(20);
+    Vector3 before = rb->GetTransform()->Position();
+    ASSERT_LT(rb->Velocity().y, -1.0f);
+
+    rb->SetIsKinematic(true);
+    rb->SetVelocity(Vector3(0));
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(false);
+    runtime.RunFrames(5);
+    EXPECT_EQ(rb->Velocity(), Vector3(0));
+    EXPECT_NEAR(glm::length(rb->GetTransform()->Position() - before), 0, 1e-5f);
+}
+
+TEST_F(Bodies, KinematicBodyFollowsItsTransformAndIsPlacedWhenItTurnsDynamic) {
+    Rigidbody* rb = Voxel("v", Vector3(3, 3, 3));
+    rb->SetUseGravity(true);
+    runtime.RunFrames(10);
+    // The reset of a fallen voxel: kinematic, at rest, moved home, dynamic again.
+    rb->SetIsKinematic(true);
+    rb->SetVelocity(Vector3(0));
+    rb->GetTransform()->SetLocalPosition(Vector3(1, 2, 3));
+    rb->GetTransform()->SetLocalRotation(Quaternion(1, 0, 0, 0));
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(false);
+    runtime.Frame();
+    EXPECT_NEAR(glm::length(rb->GetTransform()->Position() - Vector3(1, 2, 3)), 0, 1e-5f);
+    EXPECT_EQ(rb->Velocity(), Vector3(0));
+
+    rb->SetIsKinematic(true);
+    rb->AddForce(Vector3(100, 0, 0), ForceMode::VelocityChange);
+    rb->GetTransform()->SetPosition(Vector3(0, 2, 3));
+    runtime.Frame();
+    EXPECT_NEAR(rb->Position().x, 0, 1e-5f) << "kinematic: forces do nothing, the transform leads";
+}
+
+TEST_F(Bodies, DragSlowsByItsRule) {
+    Rigidbody* rb = Voxel("v", Vector3(0));
+    rb->SetDrag(5);
+    rb->SetVelocity(Vector3(1, 0, 0));
+    runtime.Frame();
+    EXPECT_NEAR(rb->Velocity().x, 1 / (1 + 5 * 0.02f), 1e-4f);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Trigger entry: once per overlap, never for a collider that takes no part,
+// and no tunnelling for the fastest bullet.
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace Engine;
+using PhysicsTest::PhysicsFixture;
+using PhysicsTest::TriggerProbe;
+using Entries = std::vector<std::string>;
+
+namespace {
+
+struct Triggers : PhysicsFixture {};
+
+TEST_F(Triggers, EnterFiresOncePerOverlapOnBothObjects) {
+    GameObject* wall = Box("wall", Vector3(1, 0, 0), Vector3(0.2f, 1, 1));
+    auto* wallProbe = wall->AddComponent<TriggerProbe>();
+    Rigidbody* ball = Ball("ball", Vector3(0, 0, 0), 0.1f, true, false);
+    auto* probe = ball->GetGameObject()->AddComponent<TriggerProbe>();
+    ball->SetVelocity(Vector3(1, 0, 0));  // inside the wall for ~0.4 s
+    runtime.RunFrames(80);
+    EXPECT_EQ(probe->entries, (Entries{"ball:wall"}));
+    EXPECT_EQ(wallProbe->entries, (Entries{"wall:ball"}));
+    EXPECT_NEAR(ball->Velocity().x, 1, 1e-5f) << "a trigger pushes nothing and is not pushed";
+
+    // Out and back in: a new overlap.
+    ball->SetVelocity(Vector3(-1, 0, 0));
+    runtime.RunFrames(80);
+    EXPECT_EQ(probe->entries, (Entries{"ball:wall", "ball:wall"}));
+}
+
+TEST_F(Triggers, DisabledOrInactiveCollidersTakePartInNothing) {
+    Rigidbody* ball = Ball("ball", Vector3(0), 0.1f, true, false);
+    auto* probe = ball->GetGameObject()->AddComponent<TriggerProbe>();
+    GameObject* off = Box("off", Vector3(0.5f, 0, 0));
+    off->GetComponent<BoxCollider>()->SetEnabled(false);
+    GameObject* hidden = Box("hidden", Vector3(1.0f, 0, 0));
+    hidden->SetActive(false);
+    ball->SetVelocity(Vector3(1, 0, 0));
+    runtime.RunFrames(60);
+    EXPECT_TRUE(probe->entries.empty());
+
+    // The trigger itself disabled before it reaches a box.
+    Box("box", Vector3(1.5f, 0, 0));
+    ball->GetGameObject()->GetComponent<SphereCollider>()->SetEnabled(false);
+    runtime.RunFrames(40);
+    EXPECT_TRUE(probe->entries.empty());
+    EXPECT_GT(ball->GetTransform()->Position().x, 1.6f) << "the body still flies";
+}
+
+TEST_F(Triggers, FastestBulletStopsAtTheFirstVoxelOnItsPath) {
+    // Pushed once in continuous-force mode at the top speed option: with a
+    // mass of 0.1 the bullet covers 12 m per step, sixty voxel edges.
+    struct Case { float mass; float wallX; };
+    const Case cases[] = {{1.0f, 7.37f}, {0.1f, 31.9f}, {0.1f, 5.01f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallX);
+        std::vector<Rigidbody*> voxels;
+        for (int i = 0; i < 3; ++i) voxels.push_back(Voxel("voxel" + std::to_string(i), Vector3(c.wallX + 0.2f * i, 0.05f, 0)));
+        runtime.RunFrames(120);  // the voxels fall asleep
+        Rigidbody* bullet = Ball("bullet", Vector3(0), 0.1f, true, false);
+        bullet->SetMass(c.mass);
+        auto* probe = bullet->GetGameObject()->AddComponent<TriggerProbe>();
+        probe->stopAtFirst = true;
+        bullet->AddForce(Vector3(3000, 0, 0), ForceMode::Force);
+        runtime.RunFrames(10);
+        ASSERT_EQ(probe->entries, (Entries{"bullet:voxel0"}));
+        // Rests where its sphere first touched the voxel's face.
+        EXPECT_NEAR(probe->positions[0].x, c.wallX - 0.1f - 0.1f, 0.02f);
+        EXPECT_NEAR(bullet->GetTransform()->Position().x, c.wallX - 0.2f, 0.02f);
+        EXPECT_EQ(bullet->Velocity(), Vector3(0));
+        for (Rigidbody* v : voxels) EXPECT_TRUE(v->IsSleeping()) << "a trigger wakes nothing";
+        for (Rigidbody* v : voxels) DestroyImmediate(v->GetGameObject());
+        DestroyImmediate(bullet->GetGameObject());
+    }
+}
+
+TEST_F(Triggers, PassingTriggerReportsEveryColliderInPathOrder) {
+    for (int i = 0; i < 3; ++i) Voxel("v" + std::to_string(i), Vector3(2 - 0.5f * i, 0, 0));  // made far to near
+    Rigidbody* bullet = Ball("bullet", Vector3(0), 0.05f, true, false);
+    auto* probe = bullet->GetGameObject()->AddComponent<TriggerProbe>();
+    bullet->SetVelocity(Vector3(200, 0, 0));  // 4 m per step: all three in one step
+    runtime.Frame();
+    EXPECT_EQ(probe->entries, (Entries{"bullet:v2", "bullet:v1", "bullet:v0"}));
+    EXPECT_NEAR(bullet->GetTransform()->Position().x, 4, 1e-4f) << "nothing stopped it";
+}
+
+TEST_F(Triggers, LayerMatrixDecidesWhatATriggerSees) {
+    int voxel = Layers::NameToLayer("Voxel");
+    Physics::IgnoreLayerCollision(0, voxel);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(voxel, 0));
+    Voxel("voxel", Vector3(0.5f, 0, 0));
+    Box("plain", Vector3(1.0f, 0, 0));
+    Rigidbody* bullet = Ball("bullet", Vector3(0), 0.05f, true, false);
+    auto* probe = bullet->GetGameObject()->AddComponent<TriggerProbe>();
+    bullet->SetVelocity(Vector3(5, 0, 0));
+    runtime.RunFrames(20);
+    EXPECT_EQ(probe->entries, (Entries{"bullet:plain"}));
+}
+
+} // namespace
