@@ -49,7 +49,8 @@ public:
         observer.AttachUpstream((*m_fn)(observer));
         return observer.StopHandle();
     }
-    Disposable Subscribe(typename Observer<T>::NextFn onNext, typename Observer<T>::ErrorFn onError = {},
+    // With no handlers the stream just runs (a routine stream, for instance).
+    Disposable Subscribe(typename Observer<T>::NextFn onNext = {}, typename Observer<T>::ErrorFn onError = {},
                          typename Observer<T>::CompletedFn onCompleted = {}) const {
         return Subscribe(Observer<T>(std::move(onNext), std::move(onError), std::move(onCompleted)));
     }

@@ -53,7 +53,8 @@ public:
 
     // ---- control ----
     // Stops the tween. complete = false leaves the value where it is and
-    // skips the completion handler; true jumps to the end value and runs it.
+    // skips the completion handler; true jumps to the end value and runs it
+    // (an endless tween has no end value: it just stops).
     void Kill(bool complete = false);
     // True from creation until it ends or is killed (also while delayed).
     bool IsPlaying() const { return !m_finished; }

@@ -149,6 +149,13 @@ TEST_F(Streams, RoutineStreamSignalsOnceWhenTheRoutineEnds) {
     runtime.RunFrames(2);
     EXPECT_EQ(error, "no mesh");
     EXPECT_EQ(log.back(), "completed@31");
+
+    // A routine given as a value runs once: a second subscriber is told so.
+    auto once = Rx::FromRoutine(failing());
+    once.Subscribe([](const Unit&) {}, [](std::exception_ptr) {});
+    bool refused = false;
+    once.Subscribe([](const Unit&) {}, [&](std::exception_ptr) { refused = true; });
+    EXPECT_TRUE(refused);
 }
 
 TEST_F(Streams, RoutineWithAnObserverPushesUntilItCompletesOrIsDisposed) {

@@ -203,6 +203,17 @@ TEST_F(TweenFixture, ADestroyedTargetEndsItsTweenWithoutCompleting) {
     EXPECT_FALSE(tw->IsPlaying());
     EXPECT_FALSE(completed);
     EXPECT_EQ(Tweens::PlayingCount(), 0);
+
+    // Killing by target reaches only that target's tweens.
+    Transform* a = GameObject::Create("a")->GetTransform();
+    Transform* b = GameObject::Create("b")->GetTransform();
+    Tweens::Scale(a, 2.0f, 1.0f);
+    Tweens::ShakePosition(a, 1.0f);
+    auto other = Tweens::Scale(b, 2.0f, 1.0f);
+    EXPECT_EQ(Tweens::KillTweensOf(a), 2);
+    runtime.Frame();
+    EXPECT_EQ(a->LocalScale(), Vector3(1));
+    EXPECT_TRUE(other->IsPlaying());
 }
 
 namespace {
@@ -213,19 +224,21 @@ class Host : public Behaviour {
 
 TEST_F(TweenFixture, ARoutineYieldingATweenResumesOnThePassAfterItEnds) {
     struct Log {
-        int ended = -1, resumed = -1;
+        int made = -1, ended = -1, resumed = -1;
     } log;
     auto body = [](Transform* t, Log* log) -> Routine {
+        co_yield nullptr;  // make the tween inside a frame's routine pass
+        log->made = Time::FrameCount();
         auto tw = Tweens::LocalMove(t, {0, 1, 0}, 0.5f);
         tw->OnComplete([log] { log->ended = Time::FrameCount(); });
         co_yield tw;
         log->resumed = Time::FrameCount();
     };
     auto* host = tr->GetGameObject()->AddComponent<Host>();
-    int start = Time::FrameCount();
     host->StartCoroutine(body(tr, &log));
-    runtime.RunFrames(Frames(0.5) + 2);
-    EXPECT_EQ(log.ended, start + Frames(0.5));
+    runtime.RunFrames(Frames(0.5) + 3);
+    // It starts counting in the frame after the one that made it.
+    EXPECT_EQ(log.ended, log.made + Frames(0.5));
     EXPECT_EQ(log.resumed, log.ended + 1);
 }
 
