@@ -1,0 +1,216 @@
+"""Flat-shaded low-poly meshes with palette texture coordinates, and OBJ text.
+
+A face's look is a "spec": a swatch name of the mesh's palette, "paint"
+(texture coordinates spread across the palette's paint square), or a split
+("cols", [(t0, t1, spec), ...]) / ("rows", [...]) that cuts the face into
+strips along its first or second edge, each with its own spec.
+"""
+import math
+
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def mul(a, s):
+    return (a[0] * s, a[1] * s, a[2] * s)
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def lerp(a, b, t):
+    return add(a, mul(sub(b, a), t))
+
+
+def normalize(a):
+    n = math.sqrt(dot(a, a))
+    return (0.0, 0.0, 0.0) if n <= 1e-12 else mul(a, 1.0 / n)
+
+
+def newell(points):
+    n = [0.0, 0.0, 0.0]
+    for i, p in enumerate(points):
+        q = points[(i + 1) % len(points)]
+        n[0] += (p[1] - q[1]) * (p[2] + q[2])
+        n[1] += (p[2] - q[2]) * (p[0] + q[0])
+        n[2] += (p[0] - q[0]) * (p[1] + q[1])
+    return normalize(tuple(n))
+
+
+def centroid(points):
+    s = (0.0, 0.0, 0.0)
+    for p in points:
+        s = add(s, p)
+    return mul(s, 1.0 / len(points))
+
+
+class MeshBuilder:
+    def __init__(self, palette, name):
+        self.palette = palette
+        self.name = name
+        self.tris = []  # (p0, p1, p2, uv0, uv1, uv2, normal)
+        self.paint_box = None  # (min, max) that "paint" coordinates span
+
+    # ---------------------------------------------------------------- faces
+    def _uv(self, spec, p):
+        if spec != "paint":
+            return self.palette.uv(spec)
+        lo, hi = self.paint_box
+        size = sub(hi, lo)
+        s = (p[2] - lo[2]) / size[2]
+        t = 0.65 * (p[1] - lo[1]) / size[1] + 0.35 * (p[0] - lo[0]) / size[0]
+        return self.palette.paint_uv(s, t)
+
+    def polygon(self, points, spec, outward=None):
+        """A planar convex polygon; `outward` is a point it must face away from."""
+        points = list(points)
+        n = newell(points)
+        if outward is not None and dot(n, sub(centroid(points), outward)) < 0:
+            points.reverse()
+            n = mul(n, -1.0)
+        if n == (0.0, 0.0, 0.0):
+            return
+        if isinstance(spec, tuple):
+            raise ValueError("split specs need a quad")
+        for i in range(1, len(points) - 1):
+            a, b, c = points[0], points[i], points[i + 1]
+            self.tris.append((a, b, c, self._uv(spec, a), self._uv(spec, b), self._uv(spec, c), n))
+
+    def quad(self, p0, p1, p2, p3, spec, outward):
+        """p0 -> p1 is the first edge ("cols" run along it), p0 -> p3 the second."""
+        if isinstance(spec, tuple):
+            kind, parts = spec
+            for t0, t1, sub_spec in parts:
+                if kind == "cols":
+                    q = (lerp(p0, p1, t0), lerp(p0, p1, t1), lerp(p3, p2, t1), lerp(p3, p2, t0))
+                else:
+                    q = (lerp(p0, p3, t0), lerp(p1, p2, t0), lerp(p1, p2, t1), lerp(p0, p3, t1))
+                self.quad(*q, sub_spec, outward)
+            return
+        self.polygon((p0, p1, p2, p3), spec, outward)
+
+    # ----------------------------------------------------------- primitives
+    def loft(self, y0, rect0, y1, rect1, faces, default="paint"):
+        """A six-sided solid between two horizontal rectangles (x0, x1, z0, z1).
+
+        `faces` maps left/right/front/back/top/bottom to specs; a face given
+        None is left out (it is hidden inside another part). Side faces split
+        by "cols" along z (left, right) or x (front, back, top, bottom), by
+        "rows" upwards (z for top and bottom)."""
+        def corners(y, r):
+            x0, x1, z0, z1 = r
+            return [(x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1)]
+        b, t = corners(y0, rect0), corners(y1, rect1)
+        mid = centroid(b + t)
+        layout = {
+            "left": (b[0], b[3], t[3], t[0]),
+            "right": (b[1], b[2], t[2], t[1]),
+            "front": (b[3], b[2], t[2], t[3]),
+            "back": (b[0], b[1], t[1], t[0]),
+            "top": (t[0], t[1], t[2], t[3]),
+            "bottom": (b[0], b[1], b[2], b[3]),
+        }
+        for name, q in layout.items():
+            spec = faces.get(name, default)
+            if spec is not None:
+                self.quad(*q, spec, mid)
+
+    def box(self, x0, x1, y0, y1, z0, z1, faces=None, default="paint"):
+        self.loft(y0, (x0, x1, z0, z1), y1, (x0, x1, z0, z1), faces or {}, default)
+
+    def cylinder_x(self, cx, cy, cz, radius, x0, x1, sides, tread, caps):
+        """A prism around an axis parallel to x. `caps` maps "-x"/"+x" to a
+        list of (outer radius fraction, spec) rings from the outside in."""
+        ring = [(cy + radius * math.cos(2 * math.pi * (i + 0.5) / sides),
+                 cz + radius * math.sin(2 * math.pi * (i + 0.5) / sides)) for i in range(sides)]
+        axis_mid = (0.5 * (x0 + x1), cy, cz)
+        for i in range(sides):
+            (ya, za), (yb, zb) = ring[i], ring[(i + 1) % sides]
+            self.polygon(((x0, ya, za), (x1, ya, za), (x1, yb, zb), (x0, yb, zb)), tread, axis_mid)
+        for side, x in (("-x", x0), ("+x", x1)):
+            rings = caps.get(side, [(1.0, tread)])
+            inside = (x1 if side == "-x" else x0, cy, cz)
+            for k, (frac, spec) in enumerate(rings):
+                inner = rings[k + 1][0] if k + 1 < len(rings) else 0.0
+                pts = lambda f: [(x, cy + (ya - cy) * f, cz + (za - cz) * f) for ya, za in ring]
+                outer_pts, inner_pts = pts(frac), pts(inner)
+                if inner <= 0.0:
+                    self.polygon(outer_pts, spec, inside)
+                else:
+                    for i in range(sides):
+                        j = (i + 1) % sides
+                        self.polygon((outer_pts[i], outer_pts[j], inner_pts[j], inner_pts[i]), spec, inside)
+
+    def cylinder_z(self, cx, cy, radius_x, radius_y, z0, z1, sides, body, caps):
+        """An elliptic prism around an axis parallel to z, caps by spec."""
+        ring = [(cx + radius_x * math.cos(2 * math.pi * i / sides),
+                 cy + radius_y * math.sin(2 * math.pi * i / sides)) for i in range(sides)]
+        mid = (cx, cy, 0.5 * (z0 + z1))
+        for i in range(sides):
+            (xa, ya), (xb, yb) = ring[i], ring[(i + 1) % sides]
+            self.polygon(((xa, ya, z0), (xb, yb, z0), (xb, yb, z1), (xa, ya, z1)), body, mid)
+        for z, spec in ((z0, caps.get("back", body)), (z1, caps.get("front", body))):
+            if spec is not None:
+                self.polygon([(x, y, z) for x, y in ring], spec, mid)
+
+    # ------------------------------------------------------------ transform
+    def bounds(self):
+        lo = [math.inf] * 3
+        hi = [-math.inf] * 3
+        for tri in self.tris:
+            for p in tri[:3]:
+                for k in range(3):
+                    lo[k] = min(lo[k], p[k])
+                    hi[k] = max(hi[k], p[k])
+        return tuple(lo), tuple(hi)
+
+    def transform(self, offset, scale):
+        self.tris = [tuple(mul(add(p, offset), scale) for p in t[:3]) + t[3:] for t in self.tris]
+
+    def place(self, scale, base_fraction):
+        """Centres x and z on the origin and puts the lowest point at
+        -base_fraction of the height, then scales."""
+        lo, hi = self.bounds()
+        h = hi[1] - lo[1]
+        offset = (-(lo[0] + hi[0]) / 2, -lo[1] - base_fraction * h, -(lo[2] + hi[2]) / 2)
+        self.transform(offset, scale)
+
+
+def fmt(v):
+    s = "%.5f" % v
+    s = s.rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def to_obj(builder, header):
+    """OBJ text of one group, shared positions / coordinates / normals."""
+    vs, vts, vns = {}, {}, {}
+    lines_v, lines_vt, lines_vn, lines_f = [], [], [], []
+
+    def index(table, lines, prefix, key):
+        if key not in table:
+            table[key] = len(table) + 1
+            lines.append(prefix + " " + " ".join(key))
+        return table[key]
+
+    for tri in builder.tris:
+        n = tuple(fmt(c) for c in tri[6])
+        corners = []
+        for k in range(3):
+            p = tuple(fmt(c) for c in tri[k])
+            uv = tuple(fmt(c) for c in tri[3 + k])
+            corners.append("%d/%d/%d" % (index(vs, lines_v, "v", p), index(vts, lines_vt, "vt", uv),
+                                         index(vns, lines_vn, "vn", n)))
+        lines_f.append("f " + " ".join(corners))
+    out = ["# " + line for line in header] + ["o " + builder.name]
+    return "\n".join(out + lines_v + lines_vt + lines_vn + lines_f) + "\n"
