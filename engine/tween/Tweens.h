@@ -35,20 +35,21 @@ namespace Tweens {
 void Launch(const std::shared_ptr<Tween>& t);
 
 // Any value through a getter and a setter: float, Vector2/3/4, Color or
-// Quaternion.
-template <class V>
-std::shared_ptr<ValueTween<V>> To(std::function<V()> getter, std::function<void(const V&)> setter, V end,
-                                  float duration) {
-    auto t = std::make_shared<ValueTween<V>>(std::move(getter), std::move(setter), end, duration);
+// Quaternion; the type is the end value's.
+//   Tweens::To([&] { return m_intensity; }, [&](float v) { m_intensity = v; }, 0.0f, 2.5f);
+template <class V, class Get, class Set>
+std::shared_ptr<ValueTween<V>> To(Get getter, Set setter, V end, float duration) {
+    auto t = std::make_shared<ValueTween<V>>(std::function<V()>(std::move(getter)),
+                                             std::function<void(const V&)>(std::move(setter)), end, duration);
     Launch(t);
     return t;
 }
 // Adds `by` to the value over the duration, frame by frame, so that it
 // combines with other changes of the same value.
-template <class V>
-std::shared_ptr<ValueTween<V>> BlendableBy(std::function<V()> getter, std::function<void(const V&)> setter, V by,
-                                           float duration) {
-    auto t = std::make_shared<ValueTween<V>>(std::move(getter), std::move(setter), by, duration, true);
+template <class V, class Get, class Set>
+std::shared_ptr<ValueTween<V>> BlendableBy(Get getter, Set setter, V by, float duration) {
+    auto t = std::make_shared<ValueTween<V>>(std::function<V()>(std::move(getter)),
+                                             std::function<void(const V&)>(std::move(setter)), by, duration, true);
     Launch(t);
     return t;
 }

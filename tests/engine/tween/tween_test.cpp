@@ -49,7 +49,7 @@ TEST_F(TweenFixture, EachKindReachesItsExactEndValueAtItsDuration) {
          [](Transform* t) { return SameRot(t->LocalRotation(), EulerToQuaternion({0, 90, 0})); }},
         {"float by getter and setter", 2.5f,
          [&](Transform*) {
-             return Tweens::To<float>([&] { return value; }, [&](const float& v) { value = v; }, 0.0f, 2.5f)
+             return Tweens::To([&] { return value; }, [&](float v) { value = v; }, 0.0f, 2.5f)
                  ->SetEase(Ease::Flash)
                  .Handle();
          },
