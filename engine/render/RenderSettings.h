@@ -7,8 +7,8 @@
 namespace Engine {
 
 struct RenderSettings {
-    Color ambientSky{0.62f, 0.68f, 0.78f, 1};
-    Color ambientGround{0.42f, 0.38f, 0.34f, 1};
+    Color ambientSky{0.46f, 0.50f, 0.58f, 1};
+    Color ambientGround{0.30f, 0.28f, 0.26f, 1};
     float ambientIntensity = 1.0f;
     // Shadows cover what the camera sees up to this distance.
     float shadowDistance = 80.0f;

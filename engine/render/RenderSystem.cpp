@@ -420,6 +420,11 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
 // ------------------------------------------------------------------ frames and captures
 
 detail::RenderBackend& RenderSystem::Backend() {
+    // The window went away: its GL objects went with it.
+    if (m_backend && m_backend->IsGL() && !Window::Main()) {
+        m_backend.reset();
+        m_triedGL = false;
+    }
     if (!m_backend || (!m_backend->IsGL() && !m_triedGL && Window::Main())) {
         if (Window::Main()) {
             m_triedGL = true;

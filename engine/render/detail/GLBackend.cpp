@@ -135,6 +135,7 @@ uint64_t MeshKey(const Mesh& m, bool instanceUV) {
 class GLBackend : public RenderBackend {
 public:
     bool Init(std::string& error) {
+        m_context = SDL_GL_GetCurrentContext();
         if (!m_mesh.Build(glsl::kMeshVS, glsl::kMeshFS, error)) return false;
         if (!m_shadow.Build(glsl::kShadowVS, glsl::kShadowFS, error)) return false;
         if (!m_particle.Build(glsl::kParticleVS, glsl::kParticleFS, error)) return false;
@@ -158,6 +159,9 @@ public:
     }
 
     ~GLBackend() override {
+        // The window (and its context) may already be gone: then so is
+        // everything made in it.
+        if (SDL_GL_GetCurrentContext() != m_context) return;
         for (auto& [k, m] : m_meshes) FreeMesh(m);
         for (auto& [k, t] : m_textures) glDeleteTextures(1, &t.id);
         for (auto& [k, t] : m_targets) t.Release();
@@ -257,6 +261,7 @@ private:
     uint64_t m_frame = 0;
     int m_screenW = 0, m_screenH = 0;
     bool m_reportedError = false;
+    void* m_context = nullptr;
     std::vector<DrawInstance> m_instanceData;
     std::vector<uint32_t> m_particleIndices;
 };

@@ -86,6 +86,13 @@ float Lit(vec3 n) {
     return sum / 25.0;
 }
 
+// Colours up to 0.8 stay exact; brighter ones bend smoothly towards 1, so a
+// sunlit white stays white without flat burnt-out areas.
+vec3 Shoulder(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
 void main() {
     vec4 base = texture(u_tex, v_uv) * u_color;
     if (u_mode == 1) { fragColor = vec4(base.rgb, base.a); return; }
@@ -97,7 +104,7 @@ void main() {
         float lit = mix(1.0, Lit(n), u_shadowStrength);
         light += u_sunColor * (ndl * lit);
     }
-    fragColor = vec4(base.rgb * light, u_mode == 2 ? base.a : 1.0);
+    fragColor = vec4(Shoulder(base.rgb * light), u_mode == 2 ? base.a : 1.0);
 }
 )";
 
