@@ -12,6 +12,13 @@ constexpr float kPi = Mathf::PI;
 constexpr float kBack = 1.70158f;            // overshoot of the Back curves (about 10 %)
 constexpr float kBackInOut = kBack * 1.525f;
 
+// Small whole powers by multiplication: eases run for every tween every frame.
+float Pow(float x, int n) {
+    float r = x;
+    for (int i = 1; i < n; ++i) r *= x;
+    return r;
+}
+
 float OutBounce(float t) {
     // Four parabolic hops, each lower than the last.
     const float n = 7.5625f, d = 2.75f;
@@ -39,13 +46,13 @@ float EaseValue(Ease ease, float t) {
     case Ease::InQuad: return t * t;
     case Ease::Default:
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - Pow(-2 * t + 2, 2) / 2;
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::OutCubic: return 1 - Pow(1 - t, 3);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - Pow(-2 * t + 2, 3) / 2;
     case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
-    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+    case Ease::OutQuart: return 1 - Pow(1 - t, 4);
+    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - Pow(-2 * t + 2, 4) / 2;
     case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
     case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
@@ -57,8 +64,8 @@ float EaseValue(Ease ease, float t) {
         return 1 + (kBack + 1) * u * u * u + kBack * u * u;
     }
     case Ease::InOutBack:
-        return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((kBackInOut + 1) * 2 * t - kBackInOut)) / 2
-                        : (std::pow(2 * t - 2, 2.0f) * ((kBackInOut + 1) * (t * 2 - 2) + kBackInOut) + 2) / 2;
+        return t < 0.5f ? (Pow(2 * t, 2) * ((kBackInOut + 1) * 2 * t - kBackInOut)) / 2
+                        : (Pow(2 * t - 2, 2) * ((kBackInOut + 1) * (t * 2 - 2) + kBackInOut) + 2) / 2;
     case Ease::InElastic: return 1 - OutElastic(1 - t);
     case Ease::OutElastic: return OutElastic(t);
     case Ease::InOutElastic:

@@ -248,6 +248,17 @@ TEST(Ease, EveryCurveRunsFromZeroToOne) {
         EXPECT_NEAR(EaseValue(ease, 0.0f), 0.0f, 1e-6f);
         EXPECT_NEAR(EaseValue(ease, 1.0f), 1.0f, 1e-6f);
     }
+    const struct { Ease ease; float t, expected; } points[] = {
+        {Ease::Linear, 0.3f, 0.3f},       {Ease::Default, 0.5f, 0.75f},    {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutQuart, 0.5f, 0.9375f}, {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::OutBounce, 1.0f / 2.75f, 1.0f}, {Ease::InOutSine, 0.5f, 0.5f},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(EnumName(p.ease) + " at " + std::to_string(p.t));
+        EXPECT_NEAR(EaseValue(p.ease, p.t), p.expected, 1e-5f);
+    }
+    EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.0f);  // overshoots
     // The flash blinks fully dark (progress 1) between flashes.
     EXPECT_NEAR(EaseValue(Ease::Flash, 1.0f / 6.0f), 1.0f, 1e-6f);
     EXPECT_LT(EaseValue(Ease::Flash, 1.0f / 3.0f), 0.5f);
