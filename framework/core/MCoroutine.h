@@ -23,6 +23,8 @@
 
 namespace M {
 
+class MCoroutineManager;
+
 enum class COROUTINE_STATE : int32_t { NONE = 0, PROCESSING = 1, DONE = 2, STOP = 3 };
 
 class IMCoroutine;
@@ -94,6 +96,10 @@ protected:
 
     bool _isRegisted = false;
     COROUTINE_STATE _state = COROUTINE_STATE::NONE;
+
+private:
+    friend class MCoroutineManager;
+    uint64_t _lastPass = 0;  // the manager's pass that last stepped this routine
 };
 
 } // namespace M

@@ -16,6 +16,7 @@ struct CoroutineLists : Engine::Subsystem {
     std::vector<std::shared_ptr<MCoroutine>> _removeCoroutinerList;
     COROUTINE_STATE _state = COROUTINE_STATE::NONE;
     Engine::Ref<MCoroutineManager> manager;
+    uint64_t passes = 0;
 };
 
 CoroutineLists& Lists() { return Engine::Runtime::Current().System<CoroutineLists>(); }
@@ -56,10 +57,18 @@ void MCoroutineManager::UpdateCoroutinesOnce() {
         lists._readyCoroutinerList.clear();
     }
     auto& list = lists._coroutinerList;
+    const uint64_t pass = ++lists.passes;
     for (size_t i = 0; i < list.size(); ++i) {
         MCoroutine* c = list[i].get();
-        if (c->state() == COROUTINE_STATE::PROCESSING) c->MoveNext();
-        else lists._removeCoroutinerList.push_back(list[i]);
+        if (c->state() == COROUTINE_STATE::PROCESSING) {
+            // A routine listed twice (stopped and started again before it
+            // left) is still stepped once per pass.
+            if (c->_lastPass == pass) continue;
+            c->_lastPass = pass;
+            c->MoveNext();
+        } else {
+            lists._removeCoroutinerList.push_back(list[i]);
+        }
     }
     if (!lists._removeCoroutinerList.empty()) {
         // Taken out in one sweep: each entry removes the first listed
@@ -74,6 +83,13 @@ void MCoroutineManager::UpdateCoroutinesOnce() {
             --it->second;
             return true;
         });
+        // A routine no longer listed anywhere is no longer registered, so a
+        // parent that starts it again (unregistered) steps it itself instead
+        // of leaving it to a manager that has let it go.
+        for (auto* l : {&list, &lists._readyCoroutinerList})
+            for (auto& c : *l) pending.erase(c.get());
+        for (auto& r : remove)
+            if (pending.count(r.get())) r->_isRegisted = false;
     }
 }
 

@@ -25,6 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
+template <class T>
+concept PoolComponent = std::is_base_of_v<Engine::Component, T>;
+
 // When the start-up pools are made.
 enum class StartupPoolMode : int32_t { Awake = 0, Start = 1, CallManually = 2 };
 VW_ENUM_NAMES(StartupPoolMode, {StartupPoolMode::Awake, "Awake"}, {StartupPoolMode::Start, "Start"},
@@ -78,14 +81,14 @@ public:
     static void DestroyAll(Engine::GameObject* prefab);
 
     // The same on a component's object; Spawn returns the copy's component.
-    template <class T> static void CreatePool(T* prefab, int32_t initialPoolSize) { CreatePool(ObjectOf(prefab), initialPoolSize); }
-    template <class T> static T* Spawn(T* prefab, Engine::Transform* parent = nullptr);
-    template <class T> static void Recycle(T* obj) { Recycle(ObjectOf(obj)); }
-    template <class T> static void RecycleAll(T* prefab) { RecycleAll(ObjectOf(prefab)); }
-    template <class T> static int32_t CountPooled(const T* prefab) { return CountPooled(ObjectOf(prefab)); }
-    template <class T> static int32_t CountSpawned(const T* prefab) { return CountSpawned(ObjectOf(prefab)); }
-    template <class T> static void DestroyPooled(T* prefab) { DestroyPooled(ObjectOf(prefab)); }
-    template <class T> static void DestroyAll(T* prefab) { DestroyAll(ObjectOf(prefab)); }
+    template <PoolComponent T> static void CreatePool(T* prefab, int32_t initialPoolSize) { CreatePool(ObjectOf(prefab), initialPoolSize); }
+    template <PoolComponent T> static T* Spawn(T* prefab, Engine::Transform* parent = nullptr);
+    template <PoolComponent T> static void Recycle(T* obj) { Recycle(ObjectOf(obj)); }
+    template <PoolComponent T> static void RecycleAll(T* prefab) { RecycleAll(ObjectOf(prefab)); }
+    template <PoolComponent T> static int32_t CountPooled(const T* prefab) { return CountPooled(ObjectOf(prefab)); }
+    template <PoolComponent T> static int32_t CountSpawned(const T* prefab) { return CountSpawned(ObjectOf(prefab)); }
+    template <PoolComponent T> static void DestroyPooled(T* prefab) { DestroyPooled(ObjectOf(prefab)); }
+    template <PoolComponent T> static void DestroyAll(T* prefab) { DestroyAll(ObjectOf(prefab)); }
 
 protected:
     void Awake() override;
@@ -121,7 +124,7 @@ private:
     inline static std::vector<Engine::Ref<Engine::GameObject>> tempList;
 };
 
-template <class T>
+template <PoolComponent T>
 T* MObjectPool::Spawn(T* prefab, Engine::Transform* parent) {
     Engine::GameObject* copy = Spawn(ObjectOf(prefab), parent);
     return copy ? copy->GetComponent<T>() : nullptr;

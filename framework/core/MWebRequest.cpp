@@ -58,7 +58,7 @@ void MWebRequest::Get() {
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         m_error = "cannot read " + path;
         return;
     }

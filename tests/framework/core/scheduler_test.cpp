@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "framework/core/MCoroutineManager.h"
+#include "framework/core/MCoroutineMethod.h"
 #include "framework/core/MCoroutineTime.h"
 #include "framework/core/MCoroutiner.h"
 
@@ -20,6 +21,7 @@ namespace {
 struct Journal {
     std::vector<std::string> lines;
     std::shared_ptr<MCoroutine> held;
+    int restarts = 0;
     void Mark(const std::string& what) { lines.push_back(what + "@" + std::to_string(Time::FrameCount())); }
 };
 
@@ -138,6 +140,16 @@ TEST(SchedulerPass, SteppingRules) {
              }(&j));
          },
          10, {"P0@0", "P1@8"}},
+        {"a routine started again from its own handler is stepped once per pass",
+         [](Journal& j) {
+             auto m = std::make_shared<MCoroutineMethod<Journal*>>(
+                 [](Journal* j) -> Routine { return Steps(j, "m", 2); }, &j);
+             m->OnComplete([&j](const std::shared_ptr<IMCoroutine>& self) {
+                 if (j.restarts++ == 0) self->Start(true);
+             });
+             m->Start(true);
+         },
+         5, {"m0@0", "m1@1", "m2@2", "m0@2", "m1@3", "m2@4"}},
         {"an unstarted routine that is not auto-start is only forgotten",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
