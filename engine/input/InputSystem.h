@@ -1,0 +1,108 @@
+#pragma once
+// InputSystem: the runtime's pointers and the gestures that read them.
+// Reached through InputSystem::Get() (a subsystem of the current Runtime).
+//
+// At the input step of every frame (the first step):
+//   1 every source is polled; its events update the pointers;
+//   2 a pointer that went down over a raycast target of the UI is owned by
+//     the UI (the touch layers in LayerManager order, or, when no UI touch
+//     layer is registered, the UI hit test while a UI input module is
+//     enabled); no gesture ever sees it;
+//   3 every enabled UI input module hands the pointers to its processor (the
+//     UI event system);
+//   4 every enabled gesture steps, in the order the gestures were enabled.
+// So gesture states change only here, and polling them later in the frame
+// sees the last state of the frame.
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSource.h"
+#include "engine/input/Pointer.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Gesture;
+class TouchLayer;
+class UIInputModule;
+
+// The ordered list of touch layers. A pointer going down is offered to the
+// layers front to back; the first that hits takes it. Destroyed layers drop
+// out by themselves.
+class LayerManager {
+public:
+    // Inserts at index (clamped; -1 = at the end). False when already listed.
+    bool AddLayer(TouchLayer* layer, int index = -1);
+    bool RemoveLayer(TouchLayer* layer);
+    // Moves the layer at `at` to position `to`; out-of-range indices do nothing.
+    void ChangeLayerIndex(int at, int to);
+    std::vector<TouchLayer*> Layers() const;
+    int Count() const { return static_cast<int>(Layers().size()); }
+
+private:
+    void Prune() const;
+    mutable std::vector<Ref<TouchLayer>> m_layers;
+};
+
+class InputSystem : public Subsystem {
+public:
+    static InputSystem& Get();
+
+    // Sources are owned by the system and polled in the order added.
+    InputSource* AddSource(std::unique_ptr<InputSource> source);
+    void RemoveSource(InputSource* source);
+    template <class T, class... A> T* AddSource(A&&... args) {
+        return static_cast<T*>(AddSource(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+
+    // Pointers that are down, plus those released in this frame's input
+    // step (flagged releasedThisFrame), in the order they went down.
+    const std::vector<Pointer>& Pointers() const { return m_pointers; }
+    const Pointer* FindPointer(int32_t id) const;
+
+    // Installed by the UI: true when a raycast target of the UI is under the
+    // screen position (pixels, origin bottom-left). Called when a pointer goes down.
+    using HitTest = std::function<bool(Vector2 screenPos)>;
+    void SetUIHitTest(HitTest hit) { m_uiHitTest = std::move(hit); }
+    bool UIHit(Vector2 screenPos) const { return m_uiHitTest && m_uiHitTest(screenPos); }
+
+    LayerManager& Layers() { return m_layers; }
+
+    // The screen centre of a UI object given by its path, for scripted
+    // clicks; installed by the UI. Empty when there is no such object.
+    using PathResolver = std::function<std::optional<Vector2>(const std::string& path)>;
+    void SetPathResolver(PathResolver r) { m_pathResolver = std::move(r); }
+    std::optional<Vector2> ResolvePath(const std::string& path) const {
+        return m_pathResolver ? m_pathResolver(path) : std::nullopt;
+    }
+
+    // Engine internals: gestures, modules and the frame.
+    void AddGesture(Gesture* g);
+    void RemoveGesture(Gesture* g);
+    void AddModule(UIInputModule* m);
+    void RemoveModule(UIInputModule* m);
+    void Input() override;
+
+private:
+    bool ClaimForUI(Vector2 pos);
+    void Apply(size_t source, const PointerEvent& e, double now);
+
+    std::vector<std::unique_ptr<InputSource>> m_sources;
+    std::vector<Pointer> m_pointers;
+    std::map<std::pair<size_t, int64_t>, int32_t> m_keys;  // (source slot, key) -> pointer id
+    std::vector<Ref<Gesture>> m_gestures;
+    std::vector<Ref<UIInputModule>> m_modules;
+    LayerManager m_layers;
+    HitTest m_uiHitTest;
+    PathResolver m_pathResolver;
+    int32_t m_nextId = 1;
+    size_t m_nextSlot = 0;
+    std::vector<size_t> m_slots;  // slot of each source
+};
+
+} // namespace Engine
