@@ -3,10 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 
 namespace VoxelWreck {
@@ -18,22 +22,54 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "voxelwreck: %s\n", message.c_str());
     return 1;
 }
+
+// The last frame as a PNG: a render into an offscreen image of the window's
+// (or, headless, the requested) size.
+int WriteScreenshot(const std::string& file, int width, int height) {
+    std::string error;
+    if (!Engine::RenderSystem::Get().SaveScreenshot(file, width, height, error))
+        return Fail("cannot write the screenshot: " + error);
+    return 0;
+}
+
+bool IsPngName(const std::string& file) {
+    if (file.size() < 5) return false;
+    std::string ext = file.substr(file.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
 } // namespace
 
 int Launch(const AppOptions& o) {
     if (o.subcommand) return o.subcommand();
     if (!o.script.empty()) return Fail("--script is not available in this build yet");
-    if (!o.screenshot.empty()) return Fail("--screenshot is not available in this build yet");
+    if (!o.screenshot.empty() && !IsPngName(o.screenshot))
+        return Fail("--screenshot needs a file name ending in .png: " + o.screenshot);
 
     Engine::RuntimeConfig cfg;
     cfg.headless = o.headless;
     cfg.virtualClock = o.headless;
     Engine::Runtime runtime(cfg);
+    Engine::RegisterRenderComponents();
     Engine::Application::SetTargetFrameRate(60);
 
     if (o.headless) {
+        // Headless frames draw nothing; a screenshot needs a GL context all
+        // the same, on SDL's offscreen driver (no display, no Xvfb).
+        std::unique_ptr<Engine::Window> offscreen;
+        Engine::Screen::SetHeadlessSize(o.width, o.height);
+        if (!o.screenshot.empty()) {
+            Engine::Window::Options wo;
+            wo.width = o.width;
+            wo.height = o.height;
+            wo.offscreen = true;
+            std::string error;
+            offscreen = Engine::Window::Open(wo, error);
+            if (!offscreen) return Fail("cannot take a screenshot without a GL context: " + error);
+        }
         int frames = o.frames > 0 ? o.frames : 600;
         runtime.RunFrames(frames);
+        if (!o.screenshot.empty()) return WriteScreenshot(o.screenshot, o.width, o.height);
         return 0;
     }
 
@@ -46,11 +82,11 @@ int Launch(const AppOptions& o) {
     int frame = 0;
     while (window->PumpEvents() && !runtime.quitRequested) {
         runtime.Frame();
-        window->Clear(0.55f, 0.75f, 0.95f);
         window->SwapBuffers();
         window->LimitFrameRate(Engine::Application::TargetFrameRate());
         if (o.frames > 0 && ++frame >= o.frames) break;
     }
+    if (!o.screenshot.empty()) return WriteScreenshot(o.screenshot, window->Width(), window->Height());
     return 0;
 }
 

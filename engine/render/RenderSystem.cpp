@@ -454,7 +454,11 @@ void RenderSystem::DrawAllCameras() {
     detail::RenderBackend& be = Backend();
     be.BeginFrame(OutputWidth(), OutputHeight());
     detail::BackendStats bs;
-    for (Camera* c : Camera::AllCameras()) {
+    std::vector<Camera*> cameras = Camera::AllCameras();
+    bool toOutput = false;
+    for (Camera* c : cameras) toOutput |= !c->TargetTexture();
+    if (!toOutput) be.ClearOutput(Color::Black());
+    for (Camera* c : cameras) {
         detail::CameraPacket packet = BuildPacket(*c);
         be.DrawCamera(packet, g, bs);
         if (packet.target) packet.target->MarkChanged();

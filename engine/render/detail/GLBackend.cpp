@@ -208,6 +208,16 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
     }
 
+    void ClearOutput(const Color& c) override {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, m_capture.fbo ? m_capture.w : m_screenW, m_capture.fbo ? m_capture.h : m_screenH);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
     bool SetCaptureTarget(int w, int h, std::string& error) override {
         if (w <= 0 || h <= 0) {
             m_capture.Release();

@@ -21,6 +21,8 @@ public:
     virtual void BeginFrame(int screenWidth, int screenHeight) {}
     virtual void DrawCamera(const CameraPacket& p, const ShaderGlobalsView& globals, BackendStats& stats) = 0;
     virtual void EndFrame() {}
+    // Fills the whole output (a frame with no camera shows this).
+    virtual void ClearOutput(const Color& c) {}
     // Reads the colour of the current output (the screen or the capture
     // target) bottom-up as RGBA8; false when there is nothing to read.
     virtual bool ReadOutput(std::vector<uint8_t>& rgba, int& width, int& height) { return false; }
