@@ -1,5 +1,7 @@
 #include "engine/rx/Disposable.h"
 
+#include "engine/rx/detail/RxLoop.h"
+
 #include <utility>
 
 namespace Engine {
@@ -22,6 +24,11 @@ bool Disposable::IsDisposed() const { return !m_state || m_state->disposed; }
 
 Disposable& Disposable::AddTo(CompositeDisposable& bag) {
     bag.Add(*this);
+    return *this;
+}
+
+Disposable& Disposable::AddTo(const Object* owner) {
+    detail::RxLoop::Current().Tie(owner, *this);
     return *this;
 }
 

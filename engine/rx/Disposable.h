@@ -16,6 +16,7 @@
 namespace Engine {
 
 class CompositeDisposable;
+class Object;
 
 class Disposable {
 public:
@@ -30,6 +31,13 @@ public:
 
     // Puts this handle into the bag (disposed at once when the bag already is).
     Disposable& AddTo(CompositeDisposable& bag);
+    // Ends the subscription when the owner (a game object, or a component,
+    // and then also its game object) is destroyed, so that handlers that
+    // use the owner never run after it is gone. Disposed at once when the
+    // owner is null or already destroyed. A component destroyed on its own
+    // (its object staying) ends them in the next stream pass. Needs a
+    // current Runtime.
+    Disposable& AddTo(const Object* owner);
 
 private:
     struct State {

@@ -1,5 +1,6 @@
 #include "engine/rx/detail/RxLoop.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -128,6 +129,7 @@ void RxLoop::StepRoutines(bool endOfFrame) {
 }
 
 void RxLoop::AfterRoutines() {
+    if (m_componentTies > 0) SweepComponentTies();
     StepRoutines(false);
 
     // Timers due now, earliest first; timers they add fire on a later pass.
@@ -174,5 +176,50 @@ void RxLoop::AfterRoutines() {
 }
 
 void RxLoop::EndOfFrame() { StepRoutines(true); }
+
+void RxLoop::Tie(const Object* owner, Disposable d) {
+    if (d.IsDisposed()) return;
+    const GameObject* go = dynamic_cast<const GameObject*>(owner);
+    const auto* c = go ? nullptr : dynamic_cast<const Component*>(owner);
+    if (c) go = c->GetGameObject();
+    if (!owner || !owner->Alive() || !go || !go->Alive()) {
+        d.Dispose();
+        return;
+    }
+    auto& list = m_tied[go];
+    // Subscriptions that ended on their own need not wait for the owner.
+    if (list.size() >= 16 && (list.size() & (list.size() - 1)) == 0)
+        std::erase_if(list, [this](Tied& t) {
+            if (!t.handle.IsDisposed()) return false;
+            if (t.owner) --m_componentTies;
+            return true;
+        });
+    if (c) ++m_componentTies;
+    list.push_back({c ? c->Life() : nullptr, std::move(d)});
+}
+
+void RxLoop::ObjectDestroyed(GameObject* go) {
+    auto it = m_tied.find(go);
+    if (it == m_tied.end()) return;
+    std::vector<Tied> list = std::move(it->second);
+    m_tied.erase(it);
+    for (auto& t : list) {
+        if (t.owner) --m_componentTies;
+        t.handle.Dispose();
+    }
+}
+
+void RxLoop::SweepComponentTies() {
+    // A component can be destroyed while its object lives on.
+    std::vector<Disposable> ended;
+    for (auto& [go, list] : m_tied)
+        std::erase_if(list, [&](Tied& t) {
+            if (!t.owner || t.owner->alive) return false;
+            --m_componentTies;
+            ended.push_back(std::move(t.handle));
+            return true;
+        });
+    for (auto& d : ended) d.Dispose();
+}
 
 } // namespace Engine::detail

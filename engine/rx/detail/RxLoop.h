@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine::detail {
@@ -38,8 +39,12 @@ public:
     // handle is disposed first.
     Disposable Run(Routine routine, std::function<void(std::exception_ptr)> onEnd);
 
+    // Disposes d when owner is destroyed (see Disposable::AddTo).
+    void Tie(const Object* owner, Disposable d);
+
     void AfterRoutines() override;
     void EndOfFrame() override;
+    void ObjectDestroyed(GameObject* go) override;
 
     // Entries alive (for tests and benchmarks).
     size_t EveryFrameCount() const { return m_frame.size(); }
@@ -65,6 +70,14 @@ private:
     std::vector<Timer> m_timers;
     uint64_t m_timerSeq = 0;
     std::vector<std::shared_ptr<Task>> m_tasks;
+
+    struct Tied {
+        std::shared_ptr<Engine::detail::Lifeline> owner;  // a component's own life, or null
+        Disposable handle;
+    };
+    void SweepComponentTies();
+    std::unordered_map<const GameObject*, std::vector<Tied>> m_tied;
+    int m_componentTies = 0;
 };
 
 } // namespace Engine::detail

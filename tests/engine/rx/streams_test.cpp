@@ -209,6 +209,45 @@ TEST_F(Streams, AHandlerThatThrowsEveryFrameIsStoppedAndLogged) {
     EXPECT_EQ(capture.Count(LogLevel::Error, "bad handler"), 1);
 }
 
+namespace {
+class Label : public Behaviour {
+    VW_COMPONENT(Label)
+public:
+    int shown = 0;
+};
+} // namespace
+
+TEST_F(Streams, SubscriptionsTiedToAnOwnerEndWhenItIsDestroyed) {
+    ReactiveProperty<int> level(1);
+    GameObject* screen = GameObject::Create("screen");
+    GameObject* row = GameObject::Create("row");
+    row->GetTransform()->SetParent(screen->GetTransform());
+    Label* a = row->AddComponent<Label>();
+    Label* b = screen->AddComponent<Label>();
+    GameObject* keep = GameObject::Create("keep");
+    Label* c = keep->AddComponent<Label>();
+    Disposable viaRow = level.Subscribe([a](const int&) { ++a->shown; }).AddTo(row);
+    Disposable viaB = Rx::EveryFrame().Subscribe([b](const int&) { ++b->shown; }).AddTo(b);
+    Disposable viaComponent = level.Subscribe([c](const int&) { ++c->shown; }).AddTo(c);
+    runtime.Frame();
+    EXPECT_EQ(b->shown, 1);
+
+    DestroyImmediate(screen);  // takes the row with it
+    EXPECT_TRUE(viaRow.IsDisposed());
+    EXPECT_TRUE(viaB.IsDisposed());
+    level.SetValue(2);  // reaches only the living label
+    runtime.Frame();
+    EXPECT_EQ(c->shown, 2);
+
+    DestroyImmediate(c);       // the component alone; its object stays
+    runtime.Frame();
+    EXPECT_TRUE(viaComponent.IsDisposed());
+    EXPECT_FALSE(level.HasObservers());
+
+    Disposable orphan = level.Subscribe([](const int&) {}).AddTo(static_cast<Object*>(nullptr));
+    EXPECT_TRUE(orphan.IsDisposed());
+}
+
 TEST_F(Streams, HandlesOutliveTheirRuntime) {
     Disposable d;
     {
