@@ -82,6 +82,7 @@ void Sequence::Run(double time) {
             if (!item.passed && local >= 0) Pass(item);
             continue;
         }
+        if (item.tween->TargetGone()) continue;  // its object is gone; the rest plays on
         bool atEnd = item.tween->Seek(local);
         if (atEnd && !item.passed) Pass(item);
     }
