@@ -1,0 +1,69 @@
+#include "game/control/UserControl.h"
+
+#include "engine/core/Time.h"
+#include "engine/save/SaveValue.h"
+#include "game/control/DataStorageControl.h"
+#include "game/data/DataKey.h"
+
+namespace Kelvo::Control {
+
+namespace {
+
+Data::DataKey& Keys() { return *Data::DataKey::instance(); }
+
+template <class T>
+T Stored(const std::string& key, T fallback) {
+    auto& store = Engine::SaveStore::Current();
+    if (!store.HasKey(key)) return fallback;
+    return Engine::LoadValue<T>(store, key).value_or(fallback);
+}
+
+float Middle(const Define::MovementLimit& range) { return range.min + (range.max - range.min) * 0.5f; }
+
+template <class T>
+void Set(T OptionData::*field, const std::string& key, T value) {
+    UserControl::MyOption().*field = value;
+    Engine::SaveValue(Engine::SaveStore::Current(), key, value);
+}
+
+} // namespace
+
+OptionData& UserControl::MyOption() {
+    static OptionData option;
+    return option;
+}
+
+void UserControl::Load() {
+    const auto& k = Keys();
+    const auto& range = DataStorageControl::Option();
+    OptionData o;
+    o.Volume = Stored(k.Option_Volume(), true);
+    o.BGM = Stored(k.Option_Bgm(), true);
+    o.Language = Stored(k.Option_Language(), std::string(Engine::Application::SystemLanguage()));
+    o.Shadow = Stored(k.Option_Shadow(), true);
+    o.SoftCollision = Stored(k.Option_SoftCollision(), false);
+    o.BulletStartPosition = Stored(k.Option_BulletStartPosition(), Middle(range.BulletStartPosition));
+    o.BulletSpeed = Stored(k.Option_BulletSpeed(), Middle(range.BulletSpeedGuide));
+    o.BulletLoopInterval = Stored(k.Option_BulletLoopInterval(), Middle(range.BulletLoopIntervalGuide));
+    o.CameraSpeed = Stored(k.Option_CameraSpeed(), Middle(range.CameraMoveGuide));
+    o.CameraZoom = Stored(k.Option_CameraZoom(), Middle(range.CameraZoomGuide));
+    o.BlockWeight = Stored(k.Option_Blockweight(), Middle(range.BlockWeightGuide));
+    MyOption() = std::move(o);
+}
+
+void UserControl::SetVolume(bool v) { Set(&OptionData::Volume, Keys().Option_Volume(), v); }
+void UserControl::SetBGM(bool v) { Set(&OptionData::BGM, Keys().Option_Bgm(), v); }
+void UserControl::SetShadow(bool v) { Set(&OptionData::Shadow, Keys().Option_Shadow(), v); }
+void UserControl::SetSoftCollision(bool v) { Set(&OptionData::SoftCollision, Keys().Option_SoftCollision(), v); }
+void UserControl::SetBulletStartPosition(float v) {
+    Set(&OptionData::BulletStartPosition, Keys().Option_BulletStartPosition(), v);
+}
+void UserControl::SetBulletSpeed(float v) { Set(&OptionData::BulletSpeed, Keys().Option_BulletSpeed(), v); }
+void UserControl::SetBulletLoopInterval(float v) {
+    Set(&OptionData::BulletLoopInterval, Keys().Option_BulletLoopInterval(), v);
+}
+void UserControl::SetCameraMoveSpeed(float v) { Set(&OptionData::CameraSpeed, Keys().Option_CameraSpeed(), v); }
+void UserControl::SetCameraZoomSpeed(float v) { Set(&OptionData::CameraZoom, Keys().Option_CameraZoom(), v); }
+void UserControl::SetBlockWeight(float v) { Set(&OptionData::BlockWeight, Keys().Option_Blockweight(), v); }
+
+} // namespace Kelvo::Control
