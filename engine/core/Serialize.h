@@ -299,7 +299,8 @@ void ComponentRegistry::Register() {
 }
 
 // Registers a data-asset type (a ScriptableObject with a Reflect member) so
-// that Resources::Load<T>(path) reads "<path>.asset" as JSON fields.
+// that Resources::Load<T>(path) reads "<path>.asset" as JSON fields. Its
+// Ref fields, {"ref": "Prefabs/..."}, are templates by resource path.
 template <class T>
 void RegisterDataAsset() {
     Resources::RegisterLoader(std::type_index(typeid(T)), {".asset"},
@@ -311,6 +312,9 @@ void RegisterDataAsset() {
             auto a = std::make_shared<T>();
             ReadContext ctx;
             ctx.file = resPath + ".asset";
+            // A data asset has no object tree of its own: its references
+            // name templates by their resource path.
+            ctx.findObject = [](const std::string& path) { return Resources::LoadPrefab(path); };
             Serial::ReadFields(j, *a, ctx, "", {"type"});
             for (auto& f : ctx.fixups) f();
             if (!ctx.errors.empty()) { error = ctx.errors.front(); return nullptr; }
