@@ -1,0 +1,139 @@
+#include "voxels/Voxel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "voxels/VoxelHost.h"
+
+#include <random>
+
+namespace MVoxels {
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+namespace {
+// The jolts of Lightning only need to look random.
+std::minstd_rand& Dice() {
+    static std::minstd_rand rng(12345u);
+    return rng;
+}
+} // namespace
+
+Voxel::Voxel() : m_mesh(std::make_shared<Engine::Mesh>()) {}
+
+Voxel::~Voxel() = default;
+
+void Voxel::Awake() {
+    m_col = GetComponent<Engine::BoxCollider>();
+    m_rigid = GetComponent<Engine::Rigidbody>();
+    m_meshRenderer = GetComponent<Engine::MeshRenderer>();
+}
+
+void Voxel::OnDestroy() {
+    if (m_sequence) m_sequence->Kill(false);
+    m_sequence.reset();
+    m_mesh.reset();
+}
+
+void Voxel::Init(const Vector3& initPos, int32_t id) {
+    m_initPos = initPos;
+    m_id = id;
+}
+
+void Voxel::UpdateVoxel(const std::shared_ptr<Engine::Mesh>& mesh, const Vector2& uv) {
+    if (!m_mesh) m_mesh = std::make_shared<Engine::Mesh>();
+    m_mesh->Clear();
+    if (mesh) {
+        m_mesh->SetVertices(mesh->Vertices());
+        m_mesh->SetNormals(mesh->Normals());
+        m_mesh->SetTriangles(mesh->Triangles());
+        m_mesh->SetUV(std::vector<Vector2>(mesh->UV().size(), uv));
+    }
+    if (auto* mf = GetComponent<Engine::MeshFilter>()) mf->SetSharedMesh(m_mesh);
+}
+
+void Voxel::UpdateCollider() {
+    if (!m_rigid || !m_col) return;
+    m_rigid->SetIsKinematic(true);
+    m_col->SetSize(m_mesh ? m_mesh->GetBounds().Size() : Vector3(0));
+    m_rigid->SetUseGravity(false);
+    m_rigid->SetVelocity(Vector3(0));
+    m_rigid->SetIsKinematic(false);
+}
+
+void Voxel::Reset() {
+    if (m_sequence) m_sequence->Kill(false);
+    m_sequence.reset();
+    if (m_rigid) {
+        m_rigid->SetUseGravity(false);
+        m_rigid->SetVelocity(Vector3(0));
+    }
+    ColorReset();
+    m_isActive = false;
+}
+
+void Voxel::ActiveReset() { ScaleChange(0.0f, 0.2f, Engine::Ease::InOutBounce); }
+
+void Voxel::ScaleChange(float scale, float duration, Engine::Ease ease) {
+    Engine::Tweens::Scale(GetTransform(), scale, duration)->SetEase(ease).SetDelay(0.5f);
+}
+
+void Voxel::ActiveLayer() {
+    m_isActive = true;
+    if (VoxelHost* host = VoxelHost::Current()) host->ActiveVoxel(m_id);
+}
+
+void Voxel::ColorReset() {
+    VoxelHost* host = VoxelHost::Current();
+    if (!host || !m_meshRenderer) return;
+    if (auto m = host->CurrentMaterial()) m_meshRenderer->SetMaterial(std::move(m));
+}
+
+void Voxel::Paint(int32_t color) {
+    VoxelHost* host = VoxelHost::Current();
+    if (!host || !m_meshRenderer) return;
+    if (auto m = host->GetPaintMaterial(color)) m_meshRenderer->SetMaterial(std::move(m));
+}
+
+void Voxel::Wigle() {
+    if (m_sequence && m_sequence->IsPlaying()) return;
+    Engine::Transform* t = GetTransform();
+    auto seq = Engine::Tweens::NewSequence();
+    seq->Append(Engine::Tweens::ShakePosition(t, 2.0f, 1.0f, 10, 90.0f, false, true));
+    seq->Join(Engine::Tweens::ShakeRotation(t, 2.0f, 90.0f, 10, 90.0f, true));
+    Engine::Ref<Voxel> self(this);
+    seq->OnComplete([self] {
+        Voxel* v = self.Get();
+        if (!v) return;
+        v->GetTransform()->SetLocalScale(Vector3(1));
+        v->GetTransform()->SetLocalRotation(Engine::Quaternion(1, 0, 0, 0));
+        if (v->m_sequence) v->m_sequence->Kill(false);
+        v->m_sequence.reset();
+    });
+    m_sequence = seq;
+}
+
+void Voxel::Lightning() {
+    if (m_sequence && m_sequence->IsPlaying()) return;
+    Engine::Transform* t = GetTransform();
+    auto& rng = Dice();
+    const float r = std::uniform_real_distribution<float>(0.1f, 0.5f)(rng);
+    const int n = std::uniform_int_distribution<int>(2, 4)(rng);
+    const float k = static_cast<float>(std::uniform_int_distribution<int>(-30, 29)(rng));
+    auto seq = Engine::Tweens::NewSequence();
+    auto jolt = Engine::Tweens::BlendableLocalMoveBy(t, t->LocalPosition() * r, 0.2f);
+    jolt->SetLoops(n, Engine::LoopType::Yoyo);
+    seq->Append(jolt);
+    seq->Join(Engine::Tweens::ShakeRotation(t, 0.5f, 90.0f, 10, 90.0f, true));
+    seq->Append(Engine::Tweens::LocalRotate(t, Vector3(k), 0.3f, Engine::RotateMode::Shortest));
+    m_sequence = seq;
+}
+
+} // namespace MVoxels
