@@ -43,7 +43,10 @@ public:
     }
 
     void OnNext(const T& value) const {
-        auto s = m_state;  // keeps the handler alive even if it ends this subscription
+        // No owning copy on this hot path: whoever delivers holds an owner
+        // of this state (a source's list snapshot, a frame-loop entry, a
+        // routine), so a handler that ends its own subscription is safe.
+        State* s = m_state.get();
         if (s && !s->stopped && s->next) s->next(value);
     }
     void OnError(std::exception_ptr e) const {
