@@ -82,7 +82,9 @@ void Sequence::Run(double time) {
             if (!item.passed && local >= 0) Pass(item);
             continue;
         }
-        if (item.tween->TargetGone()) continue;  // its object is gone; the rest plays on
+        // A part whose object is gone, or that was killed on its own, stays
+        // where it is; the rest plays on.
+        if (item.tween->TargetGone() || item.tween->m_finished) continue;
         bool atEnd = item.tween->Seek(local);
         if (atEnd && !item.passed) Pass(item);
     }
