@@ -1,6 +1,7 @@
 #include "framework/core/Registration.h"
 
 #include "engine/core/Serialize.h"
+#include "framework/core/AutoRecycleParticle.h"
 #include "framework/core/MCacheObject.h"
 #include "framework/core/MCoroutineManager.h"
 #include "framework/core/MObjectPool.h"
@@ -14,6 +15,7 @@ void RegisterFrameworkCoreComponents() {
     ComponentRegistry::Register<MObjectPool>();
     ComponentRegistry::Register<MCacheObject>();
     ComponentRegistry::Register<M::MCoroutineManager>();
+    ComponentRegistry::Register<AutoRecycleParticle>();
 }
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 #include "framework/core/MCoroutineManager.h"
 #include "framework/core/MCoroutineMethod.h"
 #include "framework/core/MCoroutineTime.h"
@@ -150,6 +151,16 @@ TEST(SchedulerPass, SteppingRules) {
              m->Start(true);
          },
          5, {"m0@0", "m1@1", "m2@2", "m0@2", "m1@3", "m2@4"}},
+        {"a tween holds its parent until the tween pass that ends it has run",
+         [](Journal& j) {
+             MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
+                 j->Mark("P0");
+                 auto value = std::make_shared<float>(0.0f);
+                 co_yield Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 0.1f);
+                 j->Mark("P1");  // the tween ends in frame 7's tween pass, after that frame's routines
+             }(&j));
+         },
+         10, {"P0@0", "P1@9"}},
         {"an unstarted routine that is not auto-start is only forgotten",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {

@@ -1,0 +1,1 @@
+vw_add_bench(bench_framework SOURCES framework_bench.cpp LIBS framework_core)
