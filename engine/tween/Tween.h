@@ -5,10 +5,10 @@
 // Timeline: an optional delay, then `loops` runs of `duration` seconds
 // (loops = -1: endless). Restart loops start each run from the start
 // value; Yoyo loops run every other run backwards; Incremental loops
-// continue each run from where the last ended. Start values are taken when
-// the delay is over, so a tween made now from "the current value" uses the
-// value at that moment. At its end a tween sets its exact end value, runs
-// its completion handler and stops.
+// continue each run from where the last ended. Start values are read when
+// the delay is over (not when the tween is made), so a delayed tween starts
+// from wherever the value is by then. At its end a tween sets its exact end
+// value, runs its completion handler and stops.
 //
 // A tween made in a frame first advances in the next frame's tween pass:
 // a 1 s tween made now ends exactly 60 frames later at 60 fps.
