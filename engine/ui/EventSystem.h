@@ -1,0 +1,52 @@
+#pragma once
+// EventSystem: turns the pointers the UI owns into pointer events on the
+// topmost raycast target. It takes its pointers from the UIInputModule on
+// its own object (added when missing), so disabling that module cuts the UI
+// off from input. Runs at the input step, before the gestures.
+//
+// Per pointer: down goes to the first down handler from the hit object
+// upwards; moves beyond m_dragThreshold pixels begin a drag on the first
+// drag handler (begin-drag, then drag for each move, end-drag on release);
+// up goes to the object that took the down; a click is sent when the
+// pointer lifts, without having dragged, over the same click handler it
+// went down on.
+#include "engine/core/Component.h"
+#include "engine/input/Pointer.h"
+#include "engine/ui/EventData.h"
+
+#include <map>
+#include <vector>
+
+namespace Engine {
+
+class EventSystem : public Behaviour {
+    VW_COMPONENT(EventSystem)
+public:
+    float m_dragThreshold = 10.0f;  // pixels
+
+    // The one most recently enabled, or null.
+    static EventSystem* Current();
+
+    // Handles one frame of pointers (the input module calls this).
+    void Process(const std::vector<Pointer>& pointers);
+
+    template <class V> void Reflect(V& v) {
+        Behaviour::Reflect(v);
+        v("m_dragThreshold", m_dragThreshold);
+    }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Press {
+        PointerEventData data;
+        Ref<GameObject> clickTarget;
+        Ref<GameObject> dragCandidate;
+    };
+    std::map<int32_t, Press> m_presses;
+};
+
+} // namespace Engine

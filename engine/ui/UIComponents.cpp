@@ -1,0 +1,29 @@
+#include "engine/ui/UIComponents.h"
+
+#include "engine/core/Serialize.h"
+#include "engine/input/InputComponents.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+void RegisterUIComponents() {
+    RegisterInputComponents();
+    ComponentRegistry::Register<RectTransform>();
+    ComponentRegistry::Register<Canvas>();
+    ComponentRegistry::Register<CanvasScaler>();
+    ComponentRegistry::Register<CanvasGroup>();
+    ComponentRegistry::Register<Image>();
+    ComponentRegistry::Register<RawImage>();
+    ComponentRegistry::Register<Button>();
+    ComponentRegistry::Register<Toggle>();
+    ComponentRegistry::Register<Slider>();
+    ComponentRegistry::Register<EventSystem>();
+}
+
+} // namespace Engine

@@ -1,0 +1,98 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace Engine {
+
+UISystem::UISystem() {
+    InputSystem& in = InputSystem::Get();
+    in.SetUIHitTest([](Vector2 p) { return UISystem::Get().RaycastTop(p) != nullptr; });
+    in.SetPathResolver([](const std::string& path) { return UISystem::Get().ScreenCenterOf(path); });
+}
+
+UISystem& UISystem::Get() { return Runtime::Current().System<UISystem>(); }
+
+void UISystem::AddCanvas(Canvas* c) {
+    for (auto& r : m_canvases)
+        if (r.Get() == c) return;
+    m_canvases.emplace_back(c);
+}
+
+void UISystem::RemoveCanvas(Canvas* c) {
+    std::erase_if(m_canvases, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
+}
+
+void UISystem::AddEventSystem(EventSystem* e) {
+    for (auto& r : m_eventSystems)
+        if (r.Get() == e) return;
+    m_eventSystems.emplace_back(e);
+}
+
+void UISystem::RemoveEventSystem(EventSystem* e) {
+    std::erase_if(m_eventSystems, [e](const Ref<EventSystem>& r) { return !r || r.Get() == e; });
+}
+
+EventSystem* UISystem::CurrentEventSystem() const {
+    for (auto it = m_eventSystems.rbegin(); it != m_eventSystems.rend(); ++it)
+        if (*it) return it->Get();
+    return nullptr;
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() const {
+    std::vector<Canvas*> out;
+    for (auto& r : m_canvases)
+        if (r && r->IsActiveAndEnabled() && r->IsRootCanvas()) out.push_back(r.Get());
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    return out;
+}
+
+std::vector<Graphic*> UISystem::GraphicsOf(Canvas* canvas) {
+    std::vector<Graphic*> out;
+    std::function<void(GameObject*)> walk = [&](GameObject* go) {
+        if (!go->ActiveInHierarchy()) return;
+        for (auto& c : go->Components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+        for (Transform* t : go->GetTransform()->Children()) walk(t->GetGameObject());
+    };
+    walk(canvas->GetGameObject());
+    return out;
+}
+
+std::vector<Graphic*> UISystem::RaycastAll(Vector2 p) const {
+    std::vector<Graphic*> out;
+    auto canvases = RootCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        auto gs = GraphicsOf(*it);
+        for (auto g = gs.rbegin(); g != gs.rend(); ++g)
+            if ((*g)->Raycast(p)) out.push_back(*g);
+    }
+    return out;
+}
+
+Graphic* UISystem::RaycastTop(Vector2 p) const {
+    auto canvases = RootCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        auto gs = GraphicsOf(*it);
+        for (auto g = gs.rbegin(); g != gs.rend(); ++g)
+            if ((*g)->Raycast(p)) return *g;
+    }
+    return nullptr;
+}
+
+std::optional<Vector2> UISystem::ScreenCenterOf(const std::string& path) const {
+    GameObject* go = FindGameObject(path);
+    if (!go || !go->ActiveInHierarchy()) return std::nullopt;
+    auto* rt = dynamic_cast<RectTransform*>(go->GetTransform());
+    if (!rt) return std::nullopt;
+    return rt->ScreenRect().Center();
+}
+
+} // namespace Engine

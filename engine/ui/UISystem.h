@@ -1,0 +1,51 @@
+#pragma once
+// UISystem: the canvases of the current Runtime and the graphic raycast
+// over them. Made on first use; it installs the UI's hit test and the path
+// resolver of scripted clicks into the input system.
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Math.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Canvas;
+class EventSystem;
+class Graphic;
+class GameObject;
+
+class UISystem : public Subsystem {
+public:
+    UISystem();
+    static UISystem& Get();
+
+    // Raycast targets under the point, topmost first: canvases by sorting
+    // order (later enabled on top among equals), then within a canvas the
+    // later in hierarchy order (drawn later) first.
+    std::vector<Graphic*> RaycastAll(Vector2 screenPos) const;
+    Graphic* RaycastTop(Vector2 screenPos) const;
+
+    // Enabled root canvases, bottom first (drawing order).
+    std::vector<Canvas*> RootCanvases() const;
+    // Graphics of a canvas's tree in drawing order (active ones only).
+    static std::vector<Graphic*> GraphicsOf(Canvas* canvas);
+
+    // The screen centre of a UI object found by path ("Canvas/Popup/OK"), if
+    // it has a RectTransform and is active.
+    std::optional<Vector2> ScreenCenterOf(const std::string& path) const;
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    void AddEventSystem(EventSystem* e);
+    void RemoveEventSystem(EventSystem* e);
+    EventSystem* CurrentEventSystem() const;  // the one enabled last
+
+private:
+    std::vector<Ref<Canvas>> m_canvases;  // in the order enabled
+    std::vector<Ref<EventSystem>> m_eventSystems;
+};
+
+} // namespace Engine
