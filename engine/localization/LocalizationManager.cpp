@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Serialize.h"
 #include "engine/core/Time.h"
+#include "engine/save/SaveValue.h"
 #include "engine/localization/detail/LocalizationState.h"
 
 #include <algorithm>
@@ -27,7 +28,11 @@ void LocalizationManager::Awake() {
                    "); texts show their translation names");
 
     const std::string device = Application::SystemLanguage();
-    if (!m_startLanguage.empty() && m_table.HasLanguage(m_startLanguage)) m_language = m_startLanguage;
+    auto& store = SaveStore::Current();
+    std::optional<std::string> picked;
+    if (store.HasKey(kLanguageKey)) picked = LoadValue<std::string>(store, kLanguageKey);
+    if (picked && m_table.HasLanguage(*picked)) m_language = *picked;
+    else if (!m_startLanguage.empty() && m_table.HasLanguage(m_startLanguage)) m_language = m_startLanguage;
     else if (m_table.HasLanguage(device)) m_language = device;
     else if (!Languages().empty()) m_language = Languages().front();
 
@@ -50,6 +55,7 @@ bool LocalizationManager::SetLanguage(const std::string& language) {
     if (!m_table.HasLanguage(language)) return false;
     if (language == m_language) return true;
     m_language = language;
+    SaveValue(SaveStore::Current(), kLanguageKey, m_language);
     Localize();
     return true;
 }

@@ -9,6 +9,9 @@
 //
 // A name without a text in the current language translates to the name
 // itself, logged once per name and language.
+//
+// The language the player picks is remembered in the save store (key
+// "Localization.Language") and is the language of the next run.
 #include "engine/core/Component.h"
 #include "engine/localization/TranslationTable.h"
 
@@ -24,6 +27,8 @@ namespace Engine {
 class LocalizationManager : public Behaviour {
     VW_COMPONENT(LocalizationManager)
 public:
+    static constexpr const char* kLanguageKey = "Localization.Language";
+
     // The live manager of the current Runtime, or null.
     static LocalizationManager* Current();
 
@@ -33,6 +38,7 @@ public:
     // -1 while no table is loaded.
     int CurrentLanguageIndex() const;
     // False (and nothing changes) when the table does not have the language.
+    // A change is saved at once.
     bool SetLanguage(const std::string& language);
     // Step through Languages(); both stop at the ends.
     void NextLanguage();
@@ -56,8 +62,9 @@ public:
 
     // Resource path of the translation table (a .json text asset).
     std::string m_tablePath = "Localization/Translations";
-    // The language at wake-up; empty: the device language when the table has
-    // it, otherwise the table's first language.
+    // The language at wake-up when none was picked before (or the picked one
+    // is no longer in the table); empty: the device language when the table
+    // has it, otherwise the table's first language.
     std::string m_startLanguage;
 
 protected:

@@ -3,6 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/localization/LocalizationManager.h"
 #include "engine/localization/LocalizedText.h"
+#include "engine/save/SaveStore.h"
+#include "tests/engine/save/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +22,13 @@ RuntimeConfig TestAssets() {
 }
 
 struct Localization : ::testing::Test {
+    TempDir saves;
     Runtime runtime{TestAssets()};
     std::map<std::string, std::string> shown;  // object name → text written
 
     Localization() {
         RegisterLocalizationComponents();
+        SaveStore::SetFolder(saves.path.string());
         setenv("LANGUAGE", "de_DE.UTF-8", 1);
         LocalizedText::SetWriter([this](GameObject& go, const std::string& t) { shown[go.Name()] = t; });
     }
@@ -79,6 +83,19 @@ TEST_F(Localization, StartLanguageOverridesAndUnknownDeviceLanguageFallsToTheFir
     setenv("LANGUAGE", "fi_FI", 1);
     EXPECT_EQ(MakeManager()->CurrentLanguage(), "English");
     EXPECT_EQ(MakeManager("Localization/Translations", "Finnish")->CurrentLanguage(), "English");
+}
+
+TEST_F(Localization, ThePickedLanguageIsRememberedForTheNextStart) {
+    auto* first = MakeManager("Localization/Translations", "English");
+    EXPECT_TRUE(SaveStore::Current().Keys().empty()) << "starting up picks nothing";
+    first->NextLanguage();
+    Destroy(first->GetGameObject());
+    runtime.Frame();
+    EXPECT_EQ(MakeManager("Localization/Translations", "English")->CurrentLanguage(), "German");
+
+    SaveStore::Current().Put(LocalizationManager::kLanguageKey, "text", "\"Klingon\"");
+    EXPECT_EQ(MakeManager("Localization/Translations", "French")->CurrentLanguage(), "French")
+        << "a remembered language the table no longer has is ignored";
 }
 
 TEST_F(Localization, ChangingLanguageRetranslatesEveryLiveText) {

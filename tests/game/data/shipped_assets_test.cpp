@@ -25,8 +25,10 @@ void AddNames(std::vector<std::string>& out, bool skipNone = false) {
 } // namespace
 
 TEST(ShippedTranslations, EveryGameNameHasATextInEveryLanguage) {
+    TempDir saves;
     Engine::Runtime runtime;  // the game's own assets
     Engine::RegisterLocalizationComponents();
+    Engine::SaveStore::SetFolder(saves.path.string());  // picking languages saves the pick
     auto templates = Engine::Resources::LoadAll<Engine::LocalizationManager>("Prefabs/Model/Localization");
     ASSERT_EQ(templates.size(), 1u);
     auto* manager = Engine::Instantiate(templates.front());
