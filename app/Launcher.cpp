@@ -1,5 +1,7 @@
 #include "app/Launcher.h"
 
+#include "app/VoxelizeCommand.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -15,7 +17,7 @@
 
 namespace VoxelWreck {
 
-void AddSubcommands(CLI::App& cli, AppOptions& options) { (void)cli; (void)options; }
+void AddSubcommands(CLI::App& cli, AppOptions& options) { AddVoxelizeCommand(cli, options); }
 
 namespace {
 int Fail(const std::string& message) {

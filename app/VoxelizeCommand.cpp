@@ -1,0 +1,189 @@
+#include "app/VoxelizeCommand.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderComponents.h"
+#include "voxels/MeshVoxelizer.h"
+#include "voxels/VoxelRun.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace VoxelWreck {
+
+namespace {
+
+using MVoxels::MeshVoxelizer;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "voxelwreck voxelize: %s\n", message.c_str());
+    return 1;
+}
+
+nlohmann::json Vec(const Engine::Vector3& v) { return {v.x, v.y, v.z}; }
+
+// Every setting the command does not choose goes back to its default, so a
+// run is the same whatever ran before it in this process.
+void ApplySettings(const VoxelizeOptions& o) {
+    using namespace MVoxels;
+    MeshVoxelizer::generationType = GenerationType::SingleMesh;
+    MeshVoxelizer::voxelSizeType = VoxelSizeType::Subdivision;
+    MeshVoxelizer::subdivisionLevel = o.level;
+    MeshVoxelizer::absoluteVoxelSize = 10000.0f;
+    MeshVoxelizer::precision = o.precision == "low"        ? Precision::Low
+                               : o.precision == "high"     ? Precision::High
+                               : o.precision == "veryhigh" ? Precision::VeryHigh
+                                                           : Precision::Standard;
+    MeshVoxelizer::uvConversion = UVConversion::SourceMesh;
+    MeshVoxelizer::approximation = o.approximation == "on";
+    MeshVoxelizer::ignoreScaling = false;
+    MeshVoxelizer::alphaCutout = false;
+    MeshVoxelizer::CutoffValue = 0.5f;
+    MeshVoxelizer::modifyVoxel = false;
+    MeshVoxelizer::voxelMesh = nullptr;
+    MeshVoxelizer::voxelScale = 1.0f;
+    MeshVoxelizer::fillCenter = o.fill == "x"   ? FillCenterMethod::ScanlineXAxis
+                                : o.fill == "y" ? FillCenterMethod::ScanlineYAxis
+                                : o.fill == "z" ? FillCenterMethod::ScanlineZAxis
+                                                : FillCenterMethod::None;
+    MeshVoxelizer::centerMaterial = nullptr;
+}
+
+// The OBJ reader takes a coordinate it cannot parse ("nan", "inf") as 0, so
+// such files are refused here, before they turn into a wrong mesh.
+bool FindNonFiniteVertex(const std::string& file, int& lineNumber) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    for (lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (line.size() < 2 || line[0] != 'v' || (line[1] != ' ' && line[1] != '\t')) continue;
+        std::istringstream fields(line.substr(2));
+        std::string f;
+        for (int k = 0; k < 3 && fields >> f; ++k) {
+            char* end = nullptr;
+            double d = std::strtod(f.c_str(), &end);
+            if (end != f.c_str() && !std::isfinite(d)) return true;
+        }
+    }
+    return false;
+}
+
+bool WriteCells(const std::string& path, MVoxels::VoxelRun& run, std::string& error) {
+    const auto& v = run.vData;
+    const float edge = v.unitSize.x;
+    nlohmann::json cells = nlohmann::json::array();
+    run.voxelDict.ForEach([&](const MVoxels::VoxelInt3& k, const MVoxels::VoxelData& d) {
+        Engine::Vector2 uv = run.UVOf(d);
+        cells.push_back({{"key", {k.x, k.y, k.z}}, {"center", Vec(d.center)}, {"uv", {uv.x, uv.y}},
+                         {"subMesh", d.subMesh}, {"sampleCount", d.sampleCount}, {"forward", d.forward},
+                         {"up", d.up}, {"back", d.back}, {"down", d.down}, {"left", d.left}, {"right", d.right}});
+    });
+    nlohmann::json centers = nlohmann::json::array();
+    for (const auto& c : run.centerVoxels) {
+        // Each centre is origin + edge × (index + 0.5): the index is the floor.
+        auto index = [&](int a) { return static_cast<int>(std::floor((c[a] - v.origin[a]) / edge)); };
+        centers.push_back({index(0), index(1), index(2)});
+    }
+    nlohmann::json doc = {{"totalUnit", {v.totalUnit.x, v.totalUnit.y, v.totalUnit.z}},
+                          {"edge", edge},
+                          {"origin", Vec(v.origin)},
+                          {"cells", std::move(cells)},
+                          {"centerCells", std::move(centers)}};
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = path + ": cannot write the file";
+        return false;
+    }
+    out << doc.dump() << '\n';
+    out.close();
+    if (!out) {
+        error = path + ": writing failed";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunVoxelize(const VoxelizeOptions& o) {
+    if (o.fill != "none" && o.fill != "x" && o.fill != "y" && o.fill != "z")
+        return Fail("--fill must be none, x, y or z, not \"" + o.fill + "\"");
+    if (o.approximation != "on" && o.approximation != "off")
+        return Fail("--approximation must be on or off, not \"" + o.approximation + "\"");
+    if (o.precision != "low" && o.precision != "standard" && o.precision != "high" && o.precision != "veryhigh")
+        return Fail("--precision must be low, standard, high or veryhigh, not \"" + o.precision + "\"");
+
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.mesh, ec)) return Fail(o.mesh + ": no such file");
+    int badLine = 0;
+    if (FindNonFiniteVertex(o.mesh, badLine))
+        return Fail(o.mesh + ":" + std::to_string(badLine) + ": a NaN or infinite vertex coordinate");
+    std::string error;
+    std::shared_ptr<Engine::Mesh> mesh = Engine::Mesh::LoadObj(o.mesh, error);
+    if (!mesh) return Fail(error.empty() ? o.mesh + ": not a mesh" : error);
+    if (mesh->Triangles().empty()) return Fail(o.mesh + ": the mesh has no triangles");
+    for (const auto& p : mesh->Vertices())
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return Fail(o.mesh + ": the mesh has a NaN or infinite vertex coordinate");
+
+    Engine::RuntimeConfig config;
+    config.headless = true;
+    Engine::Runtime runtime(config);
+    Engine::RegisterRenderComponents();
+    Engine::SceneManager::RegisterScene("Voxelize", [](Engine::Scene&) {});
+    Engine::SceneManager::LoadScene("Voxelize");
+
+    Engine::GameObject* source = Engine::GameObject::Create(std::filesystem::path(o.mesh).stem().string());
+    source->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+    source->AddComponent<Engine::MeshRenderer>()->SetSharedMaterials(
+        std::vector<std::shared_ptr<Engine::Material>>(static_cast<size_t>(std::max(1, mesh->SubMeshCount())),
+                                                       MeshVoxelizer::defaultMaterial()));
+    ApplySettings(o);
+    MeshVoxelizer::sourceObject = source;
+
+    MVoxels::VoxelRun run;
+    bool ok = run.Initialization() && run.AnalyzeMesh();
+    MeshVoxelizer::sourceObject = nullptr;
+    if (!ok) return Fail(run.Error());
+    run.ProcessVoxelData();
+    run.FillCenterSpace();
+
+    if (!o.out.empty() && !WriteCells(o.out, run, error)) return Fail(error);
+
+    const auto& ms = run.PhaseMilliseconds();
+    const auto& t = run.vData.totalUnit;
+    std::printf("cells %zu, centre cells %zu, grid %d x %d x %d, cell edge %.6g, samples %lld, "
+                "ms: initialization %.3f, analysis %.3f, processing %.3f, fill %.3f\n",
+                run.voxelDict.Size(), run.centerVoxels.size(), t.x, t.y, t.z, run.vData.unitSize.x,
+                static_cast<long long>(run.Samples()), ms[MVoxels::VoxelRun::kInitialization],
+                ms[MVoxels::VoxelRun::kAnalysis], ms[MVoxels::VoxelRun::kProcessing], ms[MVoxels::VoxelRun::kFill]);
+    return 0;
+}
+
+void AddVoxelizeCommand(CLI::App& cli, AppOptions& options) {
+    auto vo = std::make_shared<VoxelizeOptions>();
+    CLI::App* sub = cli.add_subcommand("voxelize", "Voxelize an OBJ mesh and print the cells and phase timings");
+    sub->add_option("mesh", vo->mesh, "The OBJ file (read at scale 1)")->required();
+    sub->add_option("--level", vo->level,
+                    "Cells along the longest side (clamped to 1..500 as the voxelizer clamps it)")
+        ->required();
+    sub->add_option("--fill", vo->fill, "Interior fill along an axis: none, x, y or z (default none)");
+    sub->add_option("--approximation", vo->approximation, "Drop cells the surface only grazes: on or off (default on)");
+    sub->add_option("--precision", vo->precision, "Sampling step: low, standard, high or veryhigh (default standard)");
+    sub->add_option("--out", vo->out, "Write the cells as JSON: totalUnit, edge, origin, cells in map order, "
+                                      "centerCells as cell indices in fill order");
+    sub->callback([&options, vo] { options.subcommand = [vo] { return RunVoxelize(*vo); }; });
+}
+
+} // namespace VoxelWreck
