@@ -93,21 +93,11 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Step(float dt) {
     if (dt <= 0) return;
-    // Age and move what is alive.
-    const Vector3 g = Vector3(0, -9.81f, 0) * m_gravityModifier;
-    float keep = std::max(0.0f, 1.0f - m_drag * dt);
-    for (Particle& p : m_particles) {
-        p.age += dt;
-        p.velocity = (p.velocity + g * dt) * keep;
-        p.position += p.velocity * dt;
-    }
-    std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
-
-    if (!m_playing) return;
+    // New particles first, so that what this step emits ages with it.
     float duration = std::max(m_duration, 1e-3f);
     float remaining = dt;
     while (remaining > 0 && m_playing) {
-        float span = std::min(remaining, duration - m_time);
+        float span = std::clamp(duration - m_time, 0.0f, remaining);
         float end = m_time + span;
         for (; m_nextBurst < m_bursts.size(); ++m_nextBurst) {
             // Bursts are kept in time order (the editor writes them so).
@@ -116,7 +106,9 @@ void ParticleSystem::Step(float dt) {
             Emit(b.count);
         }
         m_emitCarry += m_rateOverTime * span;
-        int n = static_cast<int>(m_emitCarry);
+        // The small allowance keeps sums of frame-sized steps from falling
+        // just short of a whole particle.
+        int n = static_cast<int>(m_emitCarry + 1e-4f);
         m_emitCarry -= n;
         Emit(n);
         m_time = end;
@@ -130,6 +122,16 @@ void ParticleSystem::Step(float dt) {
             }
         }
     }
+
+    // Age and move what is alive.
+    const Vector3 g = Vector3(0, -9.81f, 0) * m_gravityModifier;
+    float keep = std::max(0.0f, 1.0f - m_drag * dt);
+    for (Particle& p : m_particles) {
+        p.age += dt;
+        p.velocity = (p.velocity + g * dt) * keep;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
 Color ParticleSystem::ColorAt(float f) const {

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 namespace Engine {
 
@@ -104,7 +103,7 @@ public:
         int g = -1;
         for (size_t i = 0; i < m_groups.size(); ++i)
             if (m_groups[i].key == key) { g = static_cast<int>(i); break; }
-        Vector3 local = glm::inverse(q) * center / size;
+        Vector3 local = glm::conjugate(q) * center / size;
         if (g < 0) {
             if (m_groups.size() >= 250) return {};
             g = static_cast<int>(m_groups.size());
@@ -130,6 +129,39 @@ private:
     };
     struct Group { Key key; Vector3 origin; };
     std::vector<Group> m_groups;
+};
+
+// Open-addressing set of packed cells: the hidden-cube test looks up six
+// neighbours of every box each frame, which a node-based set makes slow.
+class CellSet {
+public:
+    explicit CellSet(size_t expected) {
+        size_t cap = 16;
+        m_shift = 60;
+        while (cap < expected * 2) { cap <<= 1; --m_shift; }
+        m_slots.assign(cap, kEmpty);
+        m_mask = cap - 1;
+    }
+    void Insert(uint64_t v) {
+        for (size_t i = Slot(v);; i = (i + 1) & m_mask) {
+            if (m_slots[i] == v) return;
+            if (m_slots[i] == kEmpty) { m_slots[i] = v; return; }
+        }
+    }
+    bool Contains(uint64_t v) const {
+        for (size_t i = Slot(v);; i = (i + 1) & m_mask) {
+            if (m_slots[i] == v) return true;
+            if (m_slots[i] == kEmpty) return false;
+        }
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~0ull;  // never a packed cell (group < 250)
+    // The top bits of the product depend on every bit of the cell.
+    size_t Slot(uint64_t v) const { return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    std::vector<uint64_t> m_slots;
+    size_t m_mask = 0;
+    int m_shift = 60;
 };
 
 struct Candidate {
@@ -249,7 +281,7 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
     std::vector<Candidate> cands;
     cands.reserve(m_renderers.size());
     CubeGrid grid;
-    std::unordered_set<uint64_t> occupied;
+    CellSet occupied(m_renderers.size());
     std::unordered_map<uint64_t, bool> boxMeshes;
     for (Renderer* rd : m_renderers) {
         const std::shared_ptr<Mesh>& mesh = rd->DrawnMesh();
@@ -266,7 +298,7 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
                 c.cell = grid.Place(t->Rotation(), glm::abs(t->LossyScale()) * mesh->GetBounds().Size(), c.bounds.center);
                 if (c.cell.group >= 0) {
                     c.opaqueBox = true;
-                    occupied.insert(CubeGrid::Pack(c.cell));
+                    occupied.Insert(CubeGrid::Pack(c.cell));
                 }
             }
         }
@@ -276,6 +308,8 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
     Frustum frustum(p.projection * p.view);
     bool shadows = p.hasDirectional && p.shadowMode != 0;
     std::unordered_map<BatchKey, int, BatchKeyHash> opaqueIndex;
+    BatchKey lastKey{};
+    int lastBatch = -1;
     struct Trans { float depth; int32_t queue; int batch; int particles; };
     std::vector<Trans> trans;
     Bounds receivers;
@@ -287,7 +321,7 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
             static const glm::ivec3 dirs[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
             bool enclosed = true;
             for (const glm::ivec3& d : dirs)
-                if (!occupied.count(CubeGrid::Pack({c.cell.group, c.cell.cell + d}))) { enclosed = false; break; }
+                if (!occupied.Contains(CubeGrid::Pack({c.cell.group, c.cell.cell + d}))) { enclosed = false; break; }
             if (enclosed) { ++st.enclosedSkipped; continue; }
         }
         bool visible = frustum.Intersects(c.bounds);
@@ -319,6 +353,11 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
             }
             BatchKey key{m->RenderQueue(), m, rk.geometryHash, rk.uvHash, s, rk.constantUV.has_value(),
                          c.renderer->CastShadows(), c.renderer->ReceiveShadows(), visible};
+            // Neighbouring renderers mostly share a batch: skip the map then.
+            if (lastBatch >= 0 && key == lastKey) {
+                p.opaque[lastBatch].instances.push_back(inst);
+                continue;
+            }
             auto [it, fresh] = opaqueIndex.try_emplace(key, static_cast<int>(p.opaque.size()));
             if (fresh) {
                 detail::DrawBatch b;
@@ -332,6 +371,8 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
                 p.opaque.push_back(std::move(b));
             }
             p.opaque[it->second].instances.push_back(inst);
+            lastKey = key;
+            lastBatch = it->second;
         }
         if (visible && glm::length(c.bounds.center - p.position) <= m_settings.shadowDistance) {
             if (anyReceiver) receivers.Encapsulate(c.bounds);
@@ -396,13 +437,14 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
         Matrix4x4 lv = glm::lookAt(c - dir * radius, c, up);
         Vector3 mn(1e30f), mx(-1e30f);
         auto grow = [&](const Bounds& b, bool xy) {
-            for (int i = 0; i < 8; ++i) {
-                Vector3 corner = b.center + b.extents * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-                Vector3 l = Vector3(lv * Vector4(corner, 1));
-                if (xy) { mn.x = std::min(mn.x, l.x); mx.x = std::max(mx.x, l.x); mn.y = std::min(mn.y, l.y); mx.y = std::max(mx.y, l.y); }
-                mn.z = std::min(mn.z, l.z);
-                mx.z = std::max(mx.z, l.z);
+            Bounds l = b.Transformed(lv);
+            Vector3 lo = l.Min(), hi = l.Max();
+            if (xy) {
+                mn.x = std::min(mn.x, lo.x); mx.x = std::max(mx.x, hi.x);
+                mn.y = std::min(mn.y, lo.y); mx.y = std::max(mx.y, hi.y);
             }
+            mn.z = std::min(mn.z, lo.z);
+            mx.z = std::max(mx.z, hi.z);
         };
         grow(receivers, true);
         for (const Candidate& cd : cands)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -128,4 +129,48 @@ TEST(ShaderGlobals, ArraysKeepTheirFirstLength) {
     EXPECT_EQ(Shader::GetGlobalInt("VERTEXTLIGHT_COUNT"), 3);
     EXPECT_EQ(Shader::PropertyToID("VERTEXTLIGHT_COUNT"), Shader::PropertyToID("VERTEXTLIGHT_COUNT"));
     EXPECT_EQ(Shader::GetGlobalFloat("Unset"), 0.0f);
+}
+
+TEST(RenderPrefab, ComponentsReadTheirAssetsByResourcePath) {
+    AssetDir dir;
+    std::filesystem::create_directories(dir.root / "Resources" / "Prefabs");
+    dir.Write("Mats/Red.mat", R"({"shader": "lit", "color": [1, 0, 0, 1]})");
+    dir.Write("Mats/Box.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nf 1 2 3\nf 1 3 4\n");
+    dir.Write("Prefabs/Lamp.prefab", R"({"name": "Lamp", "components": [
+        {"type": "MeshFilter", "m_mesh": "Mats/Box"},
+        {"type": "MeshRenderer", "m_materials": ["Mats/Red", "Mats/Red"], "m_castShadows": false},
+        {"type": "Light", "m_type": "Point", "m_range": 4, "m_shadows": "Soft"},
+        {"type": "ParticleSystem", "m_bursts": [{"time": 0.5, "count": 3}], "m_startSize": [0.1, 0.2]}],
+      "children": [{"name": "Eye", "components": [{"type": "Camera", "m_clearFlags": "Depth", "m_depth": 2}]}]})");
+    dir.Write("Prefabs/BadLamp.prefab", R"({"components": [{"type": "MeshRenderer", "m_materials": ["Mats/Nope"]}]})");
+
+    RuntimeConfig cfg;
+    cfg.assetRoot = dir.root.string();
+    Runtime runtime(cfg);
+    RegisterRenderComponents();
+    Resources::ClearCache();
+
+    GameObject* tpl = Resources::Load<GameObject>("Prefabs/Lamp");
+    ASSERT_TRUE(tpl);
+    GameObject* lamp = Instantiate(tpl);
+    auto* mr = lamp->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(mr);
+    ASSERT_EQ(mr->SharedMaterials().size(), 2u);
+    EXPECT_EQ(mr->SharedMaterial(), Resources::Load<Material>("Mats/Red"));
+    EXPECT_FALSE(mr->CastShadows());
+    ASSERT_TRUE(mr->DrawnMesh());
+    EXPECT_EQ(mr->Bounds().Size(), Vector3(1, 1, 1));
+    EXPECT_EQ(lamp->GetComponent<MeshFilter>()->SharedMesh(), tpl->GetComponent<MeshFilter>()->SharedMesh());
+    EXPECT_EQ(lamp->GetComponent<Light>()->m_type, LightType::Point);
+    EXPECT_EQ(lamp->GetComponent<Light>()->m_shadows, LightShadows::Soft);
+    EXPECT_EQ(lamp->GetComponent<ParticleSystem>()->m_bursts.at(0).count, 3);
+    Camera* eye = lamp->GetTransform()->Find("Eye")->GetComponent<Camera>();
+    ASSERT_TRUE(eye);
+    EXPECT_EQ(eye->m_clearFlags, CameraClearFlags::Depth);
+    // Only the copy takes part in rendering, not the template.
+    EXPECT_EQ(Camera::AllCameras(), std::vector<Camera*>{eye});
+
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<GameObject>("Prefabs/BadLamp"));
+    EXPECT_TRUE(log.Contains("Mats/Nope"));
 }

@@ -8,7 +8,7 @@
 using namespace Engine;
 
 namespace {
-std::string Fixture(const std::string& name) { return std::string(VW_RENDER_TEST_DATA) + "/" + name; }
+std::string Fixture(const std::string& name) { return std::string(VW_TEST_DATA) + "/engine/render/" + name; }
 
 void ExpectVec(const Vector3& a, const Vector3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-5f);

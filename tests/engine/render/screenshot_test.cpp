@@ -132,7 +132,7 @@ TEST_F(Screenshot, FiveThousandVoxelsWithTexelColoursAndParticles) {
             for (int z = 0; z < 25; ++z, ++n) {
                 auto m = cube->Clone();
                 m->SetUV(std::vector<Vector2>(m->VertexCount(), Vector2((x / 5 + z / 5) % 2 ? 0.75f : 0.25f, 0.5f)));
-                MakeObject(m, mat, {x - 12.0f, y + 0.5f, z - 12.0f})->GetComponent<MeshFilter>();
+                MakeObject(m, mat, {x - 12.0f, y + 0.5f, z - 12.0f});
             }
     ASSERT_EQ(n, 5000);
     MakeObject(Mesh::CreatePlane(60), std::make_shared<Material>(), {0, 0, 0});
