@@ -48,7 +48,6 @@ protected:
 Color32 Texel(const Texture2D& t, const Vector2& uv) {
     return Color32::From(t.GetPixel(static_cast<int>(uv.x * t.Width()), static_cast<int>(uv.y * t.Height())));
 }
-float Luma(Color32 c) { return (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) / 255.0f; }
 struct ByValue {
     bool operator()(Color32 a, Color32 b) const { return std::tie(a.r, a.g, a.b, a.a) < std::tie(b.r, b.g, b.b, b.a); }
 };
@@ -132,8 +131,8 @@ TEST_F(Content, VehicleFacesSamplePaintGlassAndTyreWithWheelsBlackAtTheBottom) {
                 modularPaint.insert(Texel(*modular, uv));
                 continue;
             }
-            if (Luma(c) < 0.12f) ++dark;
-            else if (Luma(c) < 0.25f && c.b > c.r + 16) ++glass;
+            if (IsTyre(c)) ++dark;
+            else if (IsGlass(c)) ++glass;
         }
         EXPECT_GT(glass, 0) << name << " has windows";
         EXPECT_GT(dark, 0) << name << " has tyres";
@@ -147,7 +146,7 @@ TEST_F(Content, VehicleFacesSamplePaintGlassAndTyreWithWheelsBlackAtTheBottom) {
         const float floorY = m->GetBounds().Min().y + 0.002f;
         for (size_t i = 0; i < m->Vertices().size(); ++i) {
             if (m->Vertices()[i].y > floorY) continue;
-            EXPECT_LT(Luma(Texel(*blue, m->UV()[i])), 0.12f) << name << " touches the ground with a tyre";
+            EXPECT_TRUE(IsTyre(Texel(*blue, m->UV()[i]))) << name << " touches the ground with a tyre";
         }
     }
 }

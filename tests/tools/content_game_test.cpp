@@ -1,0 +1,181 @@
+// The content as the game reaches it: the vehicle and map tables resolve to
+// templates, meshes, materials and thumbnails; the showroom models stand on
+// the floor within their spacing; the voxel engine turns every vehicle at
+// level 3 into voxels that show windows, tyres and paint.
+#include "ContentTables.h"
+
+#include "engine/core/Enum.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Texture2D.h"
+#include "game/common/Define.h"
+#include "game/data/DataComponents.h"
+#include "game/tables/STBlockPrefabsData.h"
+#include "game/tables/STMapData.h"
+#include "game/view/MainBlock.h"
+#include "voxels/MeshVoxelizer.h"
+#include "voxels/VoxelComponents.h"
+#include "voxels/VoxelRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+using namespace ContentTest;
+using Kelvo::Define;
+using Kelvo::View::MainBlock;
+
+namespace {
+
+class GameContent : public ::testing::Test {
+protected:
+    GameContent() {
+        RegisterRenderComponents();
+        RegisterPhysicsComponents();
+        Kelvo::Data::RegisterDataComponents();
+    }
+    static std::shared_ptr<Kelvo::ScriptableObj::STBlockPrefabsData> Vehicles() {
+        return Resources::Load<Kelvo::ScriptableObj::STBlockPrefabsData>("Data/STBlock/STBlockPrefabsData");
+    }
+    Runtime runtime;
+};
+
+// The mesh and paint of a vehicle template, checked to be there.
+void ExpectDrawable(const MainBlock* block, Define::CarType type, const std::string& what) {
+    ASSERT_TRUE(block) << what;
+    EXPECT_EQ(block->CarType(), type) << what;
+    MeshRenderer* r = block->m_renderer.Get();
+    ASSERT_TRUE(r) << what << ": m_renderer resolves";
+    auto* filter = r->GetGameObject()->GetComponent<MeshFilter>();
+    ASSERT_TRUE(filter && filter->SharedMesh()) << what;
+    EXPECT_GT(filter->SharedMesh()->VertexCount(), 0) << what;
+    ASSERT_TRUE(r->SharedMaterial()) << what;
+    EXPECT_EQ(r->SharedMaterial()->ResourcePath().rfind("Voxel/Materials/Orizin/Car_Paint_", 0), 0u)
+        << what << ": the first slot carries the paint";
+}
+
+std::shared_ptr<Texture2D> ReadablePalette(const std::string& paint) {
+    std::string error;
+    auto t = Texture2D::LoadPng(PaletteFile(paint), error);
+    EXPECT_TRUE(t) << error;
+    if (t) t->SetReadable(true);
+    return t;
+}
+
+} // namespace
+
+TEST_F(GameContent, TablesListEveryVehicleAndMapWithTemplatesThatResolve) {
+    auto vehicles = Vehicles();
+    ASSERT_TRUE(vehicles);
+    const auto& list = vehicles->CatModelList();
+    ASSERT_EQ(list.size(), kVehicles.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& entry = list[i];
+        EXPECT_EQ(EnumName(entry.m_carType), kVehicles[i]) << "entry " << i;
+        ExpectDrawable(entry.OrizinBlock.Get(), entry.m_carType, kVehicles[i] + " OrizinBlock");
+        ExpectDrawable(entry.VoxelBlock.Get(), entry.m_carType, kVehicles[i] + " VoxelBlock");
+        // The voxelizer reads the renderer and mesh on the object it is given.
+        if (const MainBlock* plain = entry.OrizinBlock.Get())
+            EXPECT_EQ(plain->m_renderer.Get() ? plain->m_renderer->GetGameObject() : nullptr, plain->GetGameObject())
+                << kVehicles[i];
+    }
+
+    auto maps = Resources::Load<Kelvo::ScriptableObj::STMapData>("Data/STMap/STMapPrefabsData");
+    ASSERT_TRUE(maps);
+    ASSERT_EQ(maps->MapList().size(), kMaps.size());
+    for (size_t i = 0; i < kMaps.size(); ++i) {
+        const auto& entry = maps->MapList()[i];
+        EXPECT_EQ(EnumName(entry.m_mapType), kMaps[i]);
+        EXPECT_TRUE(entry.m_mapGO.Get()) << kMaps[i];
+        EXPECT_TRUE(entry.m_texture) << kMaps[i];
+    }
+}
+
+TEST_F(GameContent, ShowroomModelsStandOnTheFloorWithinTheirSpacingAndTakeEveryPaint) {
+    auto vehicles = Vehicles();
+    ASSERT_TRUE(vehicles);
+    for (const auto& entry : vehicles->CatModelList()) {
+        const std::string name = EnumName(entry.m_carType);
+        ASSERT_TRUE(entry.VoxelBlock.Get()) << name;
+        // Placed as the showroom places it: scale 1, turned to face along the row.
+        MainBlock* block = Instantiate(entry.VoxelBlock.Get());
+        block->GetTransform()->SetLocalPosition(Vector3(0));
+        block->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+        block->PositionSync();
+        Bounds b = block->m_renderer->Bounds();
+        EXPECT_NEAR(b.Min().y, 0.0f, 0.01f) << name << " stands on the floor";
+        EXPECT_LT(b.Size().x, 9.0f) << name << " leaves a gap to its neighbours 10 apart";
+        EXPECT_GT(b.Size().x, 2.0f) << name << " is big enough to see";
+
+        for (Define::ColorType c : *Define::GetPassibleCarColorTypes(entry.m_carType)) {
+            block->SetColor(c);
+            std::string expected = "Voxel/Materials/Orizin/Car_Paint_" +
+                                   (c == Define::ColorType::OnlyOne ? std::string("Blue") : EnumName(c));
+            ASSERT_TRUE(block->m_renderer->SharedMaterial()) << name;
+            EXPECT_EQ(block->m_renderer->SharedMaterial()->ResourcePath(), expected) << name;
+        }
+        DestroyImmediate(block->GetGameObject());
+    }
+}
+
+TEST_F(GameContent, VoxelsAtLevelThreeShowWindowsTyresAndPaint) {
+    MVoxels::RegisterVoxelComponents();
+    auto vehicles = Vehicles();
+    ASSERT_TRUE(vehicles);
+    auto blue = ReadablePalette("Blue"), red = ReadablePalette("Red");
+    ASSERT_TRUE(blue && red);
+    namespace MV = MVoxels;
+    for (const auto& entry : vehicles->CatModelList()) {
+        const std::string name = EnumName(entry.m_carType);
+        ASSERT_TRUE(entry.OrizinBlock.Get()) << name;
+        // What the game's generator does with the plain model at level 3.
+        MainBlock* block = Instantiate(entry.OrizinBlock.Get());
+        block->GetTransform()->SetLocalScale(Vector3(5));
+        bool police = entry.m_carType == Define::CarType::Policecar;
+        block->SetColor(police ? Define::ColorType::OnlyOne : Define::ColorType::Red);
+        MV::MeshVoxelizer::sourceObject = block->GetGameObject();
+        MV::MeshVoxelizer::subdivisionLevel = 19;
+        MV::MeshVoxelizer::generationType = MVoxels::GenerationType::SeparateVoxels;
+        MV::MeshVoxelizer::voxelSizeType = MVoxels::VoxelSizeType::Subdivision;
+        MV::MeshVoxelizer::precision = MVoxels::Precision::Standard;
+        MV::MeshVoxelizer::approximation = true;
+        MV::MeshVoxelizer::ignoreScaling = true;
+        MV::MeshVoxelizer::fillCenter = MVoxels::FillCenterMethod::None;
+
+        MV::VoxelRun run;
+        ASSERT_TRUE(run.Initialization()) << name << ": " << run.Error();
+        ASSERT_TRUE(run.AnalyzeMesh()) << name << ": " << run.Error();
+        run.ProcessVoxelData();
+
+        int cells = 0, paint = 0, glass = 0, tyre = 0, white = 0;
+        for (const auto& e : run.voxelDict.Entries()) {
+            if (!e.alive) continue;
+            ++cells;
+            Vector2 uv = run.UVOf(e.data);
+            int x = static_cast<int>(uv.x * red->Width()), y = static_cast<int>(uv.y * red->Height());
+            Color32 c = Color32::From(red->GetPixel(x, y));
+            if (!(c == Color32::From(blue->GetPixel(x, y)))) ++paint;
+            else if (IsTyre(c)) ++tyre;
+            else if (IsGlass(c)) ++glass;
+            else if (Luma(c) > 0.85f) ++white;
+        }
+        SCOPED_TRACE(name + ": " + std::to_string(cells) + " cells, " + std::to_string(paint) + " paint, " +
+                     std::to_string(glass) + " glass, " + std::to_string(tyre) + " tyre");
+        EXPECT_GT(glass, 0) << "windows";
+        EXPECT_GT(tyre, 0) << "tyres";
+        if (police) {
+            EXPECT_EQ(paint, 0) << "the police car keeps its own look";
+            EXPECT_GT(white, 0) << "its white doors and roof";
+        } else {
+            EXPECT_GT(paint, 0) << "paint";
+        }
+        DestroyImmediate(block->GetGameObject());
+    }
+    MV::MeshVoxelizer::sourceObject = nullptr;
+}
