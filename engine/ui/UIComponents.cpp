@@ -2,6 +2,8 @@
 
 #include "engine/core/Serialize.h"
 #include "engine/input/InputComponents.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -24,6 +26,10 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Toggle>();
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<EventSystem>();
+    ComponentRegistry::Register<Animation>();
+    ComponentRegistry::Register<Animator>();
+    RegisterDataAsset<AnimationClip>();
+    RegisterDataAsset<AnimatorController>();
 }
 
 } // namespace Engine
