@@ -15,11 +15,27 @@ using detail::ToBt;
 
 namespace {
 // The simulated dynamic body, or null (kinematic, inactive, no world).
-btRigidBody* Dynamic(const Rigidbody& rb) {
+Body* DynamicBody(const Rigidbody& rb) {
     auto* w = detail::World::Find();
     if (!w) return nullptr;
     Body* b = w->BodyOf(rb);
-    return b && b->kind == Body::Kind::Dynamic ? b->rigid : nullptr;
+    if (!b || b->kind != Body::Kind::Dynamic) return nullptr;
+    w->Unpark(*b);  // a change: back into the simulation
+    return b;
+}
+btRigidBody* Dynamic(const Rigidbody& rb) {
+    Body* b = DynamicBody(rb);
+    return b ? b->rigid : nullptr;
+}
+// A push of any kind sets a held weightless body moving.
+btRigidBody* Driven(const Rigidbody& rb) {
+    Body* b = DynamicBody(rb);
+    if (!b) return nullptr;
+    if (b->held) detail::World::SetHeld(*b, false);
+    return b->rigid;
+}
+void HoldIfAtRest(Body& b) {
+    detail::World::SetHeld(b, b.rigid->getLinearVelocity().isZero() && b.rigid->getAngularVelocity().isZero());
 }
 Body* AnyBody(const Rigidbody& rb) {
     auto* w = detail::World::Find();
@@ -73,7 +89,9 @@ void Rigidbody::SetUseGravity(bool on) {
     Body* b = AnyBody(*this);
     if (!b || !b->rigid) return;
     auto& w = detail::World::Get();
+    w.Unpark(*b);
     b->weightless = !on;
+    if (b->kind == Body::Kind::Dynamic) HoldIfAtRest(*b);
     b->rigid->setGravity(on ? ToBt(w.Gravity()) : btVector3(0, 0, 0));
     // The pair filter depends on the flag: the body re-enters the broadphase
     // so its pairs are made again at once.
@@ -95,12 +113,12 @@ Vector3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-    btRigidBody* r = Dynamic(*this);  // first: a pending rebuild carries the old velocity over
+    Body* b = DynamicBody(*this);  // first: a pending rebuild carries the old velocity over
     m_storedVelocity = v;
-    if (r) {
-        r->setLinearVelocity(ToBt(v));
-        if (v != Vector3(0)) r->activate(true);
-    }
+    if (!b) return;
+    b->rigid->setLinearVelocity(ToBt(v));
+    HoldIfAtRest(*b);
+    if (v != Vector3(0)) b->rigid->activate(true);
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
@@ -109,12 +127,12 @@ Vector3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    btRigidBody* r = Dynamic(*this);
+    Body* b = DynamicBody(*this);
     m_storedAngularVelocity = w;
-    if (r) {
-        r->setAngularVelocity(ToBt(w));
-        if (w != Vector3(0)) r->activate(true);
-    }
+    if (!b) return;
+    b->rigid->setAngularVelocity(ToBt(w));
+    HoldIfAtRest(*b);
+    if (w != Vector3(0)) b->rigid->activate(true);
 }
 
 Vector3 Rigidbody::Position() const {
@@ -143,10 +161,11 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::Sleep() {
-    if (btRigidBody* r = Dynamic(*this)) {
-        r->setLinearVelocity(btVector3(0, 0, 0));
-        r->setAngularVelocity(btVector3(0, 0, 0));
-        r->setActivationState(ISLAND_SLEEPING);
+    if (Body* b = DynamicBody(*this)) {
+        b->rigid->setLinearVelocity(btVector3(0, 0, 0));
+        b->rigid->setAngularVelocity(btVector3(0, 0, 0));
+        b->rigid->setActivationState(ISLAND_SLEEPING);
+        HoldIfAtRest(*b);
     }
 }
 
@@ -165,7 +184,7 @@ btVector3 InertiaTimes(btRigidBody& r, const btVector3& a) {
 } // namespace
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    btRigidBody* r = Dynamic(*this);
+    btRigidBody* r = Driven(*this);
     if (!r) return;
     btVector3 f = ToBt(force);
     switch (mode) {
@@ -180,7 +199,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(Rotation() * force, mode); }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-    btRigidBody* r = Dynamic(*this);
+    btRigidBody* r = Driven(*this);
     if (!r) return;
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(position) - r->getCenterOfMassPosition();
@@ -194,7 +213,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    btRigidBody* r = Dynamic(*this);
+    btRigidBody* r = Driven(*this);
     if (!r) return;
     btVector3 t = ToBt(torque);
     switch (mode) {

@@ -68,6 +68,8 @@ void World::RunTriggers() {
         if (b->trigger) triggers.emplace_back(b->go);
 
     for (auto& ref : triggers) {
+        // Hooks of the previous trigger may have changed or destroyed colliders.
+        Flush();
         GameObject* go = ref.Get();
         if (!go) continue;
         auto it = m_entries.find(go);
@@ -81,6 +83,7 @@ void World::RunTriggers() {
             SweepAll sweep;
             sweep.self = &b;
             m_dynamics->convexSweepTest(static_cast<btConvexShape*>(b.shape.get()), start, end, sweep, 0);
+            m_parked->convexSweepTest(static_cast<btConvexShape*>(b.shape.get()), start, end, sweep, 0);
             for (auto& h : sweep.hits) {
                 Body* ob = BodyOfObject(h.object);
                 if (ob->colliders.empty()) continue;
@@ -96,6 +99,7 @@ void World::RunTriggers() {
             Aabb box = BoundsOf(ts);
             CollectBodies cb;
             m_broadphase->aabbTest(ToBt(box.min), ToBt(box.max), cb);
+            m_parkedBroadphase->aabbTest(ToBt(box.min), ToBt(box.max), cb);
             for (Body* ob : cb.bodies) {
                 if (ob->go == go || !(ob->layerBits & b.maskBits)) continue;
                 for (size_t j = 0; j < ob->colliders.size(); ++j) {

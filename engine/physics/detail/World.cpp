@@ -44,6 +44,11 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// The parked world is searched, never simulated: it keeps no pairs.
+struct NoPairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+};
+
 float SafeScale(float s) { return std::max(std::abs(s), 1e-4f); }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& scale) {
@@ -63,6 +68,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& sc
 
 void Tuning::ApplyTo(btDiscreteDynamicsWorld& w) {
     w.getSolverInfo().m_numIterations = kSolverIterations;
+    gDeactivationTime = kSleepAfter;
     // Sleeping bodies keep their boxes; only moving ones are refreshed.
     w.setForceUpdateAllAabbs(false);
 }
@@ -78,6 +84,11 @@ World::World() {
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
     m_dynamics->setGravity(ToBt(m_gravity));
     Tuning::ApplyTo(*m_dynamics);
+    m_parkedBroadphase = std::make_unique<btDbvtBroadphase>();
+    m_noPairs = std::make_unique<NoPairs>();
+    m_parkedBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_noPairs.get());
+    m_parked = std::make_unique<btCollisionWorld>(m_dispatcher.get(), m_parkedBroadphase.get(), m_config.get());
+    m_parked->setForceUpdateAllAabbs(false);
     for (auto& m : m_layerMasks) m = 0xffffffffu;
 }
 
@@ -115,8 +126,6 @@ void World::MarkDirty(GameObject* go) {
 void World::Remove(GameObject* go) {
     auto it = m_entries.find(go);
     if (it == m_entries.end()) return;
-    for (auto* b : {it->second.solid.get(), it->second.trigger.get()})
-        if (b && b->rb) b->rb->m_storedVelocity = b->rb->m_storedAngularVelocity = Vector3(0);
     DestroyBody(it->second.solid);
     DestroyBody(it->second.trigger);
     m_entries.erase(it);
@@ -163,11 +172,42 @@ Body* World::UpToDate(const GameObject* go, const void* part, bool isRigidbody) 
 }
 
 Body* World::BodyOf(const Rigidbody& rb) { return UpToDate(rb.GetGameObject(), &rb, true); }
+
+Body* World::BodyForChange(const Rigidbody& rb) {
+    Body* b = BodyOf(rb);
+    if (b && b->parked) Unpark(*b);
+    return b;
+}
+
+void World::Park(Body& b) {
+    SetHeld(b, true);
+    m_dynamics->removeRigidBody(b.rigid);
+    m_parked->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+    b.parked = true;
+}
+
+void World::Unpark(Body& b) {
+    if (!b.parked) return;
+    m_parked->removeCollisionObject(b.object.get());
+    m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
+    b.parked = false;
+}
+
+void World::SetHeld(Body& b, bool held) {
+    held = held && b.weightless && b.kind == Body::Kind::Dynamic;
+    b.held = held;
+    btVector3 f = held ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
+    b.rigid->setLinearFactor(f);
+    b.rigid->setAngularFactor(f);
+}
+
+void World::UpdateAabb(Body& b) { (b.parked ? *m_parked : *m_dynamics).updateSingleAabb(b.object.get()); }
 Body* World::BodyOf(const Collider& c) { return UpToDate(c.GetGameObject(), &c, false); }
 
 void World::DestroyBody(std::unique_ptr<Body>& b) {
     if (!b) return;
-    if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
+    if (b->parked) m_parked->removeCollisionObject(b->object.get());
+    else if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
     else m_dynamics->removeCollisionObject(b->object.get());
     Body* last = m_bodies.back();
     m_bodies[b->index] = last;
@@ -183,13 +223,16 @@ void World::Rebuild(Entry& e) {
     bool carried = false;
     int activation = ACTIVE_TAG;
     std::vector<uint64_t> overlaps = e.trigger ? e.trigger->overlaps : std::vector<uint64_t>{};
+    // The old body's component may be gone already (destroyed on its own).
+    Rigidbody* rb = go->GetComponent<Rigidbody>();
+    if (rb && !rb->Alive()) rb = nullptr;
     for (Body* old : {e.solid.get(), e.trigger.get()}) {
-        if (!old || !old->rigid) continue;
+        if (!old || !old->rigid || old->rb != rb) continue;
         if (old->kind == Body::Kind::Dynamic) {
             v = FromBt(old->rigid->getLinearVelocity());
             w = FromBt(old->rigid->getAngularVelocity());
-            old->rb->m_storedVelocity = v;
-            old->rb->m_storedAngularVelocity = w;
+            rb->m_storedVelocity = v;
+            rb->m_storedAngularVelocity = w;
             force = FromBt(old->rigid->getTotalForce());
             torque = FromBt(old->rigid->getTotalTorque());
             activation = old->rigid->getActivationState();
@@ -198,8 +241,6 @@ void World::Rebuild(Entry& e) {
     }
     DestroyBody(e.solid);
     DestroyBody(e.trigger);
-    Rigidbody* rb = go->GetComponent<Rigidbody>();
-    if (rb && !rb->Alive()) rb = nullptr;
     if (!go->ActiveInHierarchy() || go->IsTemplate()) {
         // Suspended (pooled): it comes back at rest.
         if (rb) rb->m_storedVelocity = rb->m_storedAngularVelocity = Vector3(0);
@@ -225,6 +266,7 @@ void World::Rebuild(Entry& e) {
         Vector3 sw = carried ? w : rb->m_storedAngularVelocity;
         b->rigid->setLinearVelocity(ToBt(sv));
         b->rigid->setAngularVelocity(ToBt(sw));
+        SetHeld(*b, sv == Vector3(0) && sw == Vector3(0));
         if (carried) {
             b->rigid->applyCentralForce(ToBt(force));  // forces waiting for the step
             b->rigid->applyTorque(ToBt(torque));
@@ -343,8 +385,11 @@ void World::PlaceFromTransform(GameObject* go) {
         btTransform bw = btTransform(ToBt(world.rot), ToBt(world.pos)) * b->offset;
         b->object->setWorldTransform(bw);
         if (b->kind != Body::Kind::Kinematic) b->object->setInterpolationWorldTransform(bw);
-        if (b->kind == Body::Kind::Dynamic) b->rigid->activate(true);
-        m_dynamics->updateSingleAabb(b->object.get());
+        if (b->kind == Body::Kind::Dynamic) {
+            Unpark(*b);
+            b->rigid->activate(true);
+        }
+        UpdateAabb(*b);
         Stamp(*b, parent);
     }
 }
@@ -392,6 +437,7 @@ std::vector<Collider*> World::OverlapSphere(const Vector3& c, float r, int layer
     if (!(r >= 0)) return out;
     CollectProxies cb;
     m_broadphase->aabbTest(ToBt(c - Vector3(r)), ToBt(c + Vector3(r)), cb);
+    m_parkedBroadphase->aabbTest(ToBt(c - Vector3(r)), ToBt(c + Vector3(r)), cb);
     for (Body* b : cb.bodies) {
         if (!(layerMask & b->layerBits)) continue;
         for (size_t i = 0; i < b->colliders.size(); ++i)
@@ -415,8 +461,15 @@ bool World::Raycast(const Vector3& from, const Vector3& dir, float maxDistance, 
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         }
-    } cb(ToBt(from), ToBt(to), layerMask);
+    } cb(ToBt(from), ToBt(to), layerMask), parkedCb(ToBt(from), ToBt(to), layerMask);
     m_dynamics->rayTest(ToBt(from), ToBt(to), cb);
+    m_parked->rayTest(ToBt(from), ToBt(to), parkedCb);
+    if (parkedCb.hasHit() && (!cb.hasHit() || parkedCb.m_closestHitFraction < cb.m_closestHitFraction)) {
+        cb.m_collisionObject = parkedCb.m_collisionObject;
+        cb.m_hitPointWorld = parkedCb.m_hitPointWorld;
+        cb.m_hitNormalWorld = parkedCb.m_hitNormalWorld;
+        cb.child = parkedCb.child;
+    }
     if (!cb.hasHit()) return false;
     auto* b = static_cast<Body*>(cb.m_collisionObject->getUserPointer());
     size_t i = (b->colliders.size() > 1 && cb.child >= 0) ? static_cast<size_t>(cb.child) : 0;

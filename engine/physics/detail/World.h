@@ -10,6 +10,14 @@
 // object has no solid collider, otherwise it follows the solid part).
 // Component changes only mark the entry dirty; the bodies are rebuilt once,
 // before the next step, query or read of the body.
+//
+// Parking: a weightless body that has fallen asleep touches nothing but
+// what has gravity, so it is moved out of the simulated world into a
+// collision-only world that queries and triggers still search. Bullet's
+// per-body work each step then covers only what moves. A parked body comes
+// back (asleep) when anything changes it, when it is teleported, or when an
+// awake body with gravity (or a kinematic one) comes near it; Bullet then
+// wakes it through contact exactly as if it had never left.
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -63,6 +71,8 @@ struct Body {
     bool follower = false;     // a trigger part moved by its object's solid part
     bool weightless = false;   // a rigid body with gravity off
     bool noContact = false;    // a rigid body without colliders
+    bool parked = false;       // asleep and weightless: kept out of the simulation (see Parking)
+    bool held = false;         // weightless at rest: contacts do not move it
     Kind kind = Kind::Static;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -108,6 +118,14 @@ public:
     Body* BodyOf(const Rigidbody& rb);
     Body* BodyOf(const Collider& c);
 
+    // The body, back in the simulation if it was parked: for changes.
+    Body* BodyForChange(const Rigidbody& rb);
+    void Unpark(Body& b);
+    void UpdateAabb(Body& b);
+    // A weightless body at rest holds its place (infinite mass in contacts);
+    // forces and velocities set it moving.
+    static void SetHeld(Body& b, bool held);
+
     // Moves every body of the object to where its transform is now.
     void PlaceFromTransform(GameObject* go);
 
@@ -136,6 +154,8 @@ private:
     Body* UpToDate(const GameObject* go, const void* part, bool isRigidbody);
     void WriteBack();
     void MoveFollowers();
+    void Park(Body& b);
+    void UnparkAround(const std::vector<Body*>& movers);
     void RunTriggers();
     void Dispatch(GameObject* go, const btTransform& start, const btTransform& end, std::vector<struct TriggerHit>& hits);
 
@@ -145,6 +165,9 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
     std::unique_ptr<btOverlapFilterCallback> m_filter;
+    std::unique_ptr<btDbvtBroadphase> m_parkedBroadphase;
+    std::unique_ptr<btCollisionWorld> m_parked;
+    std::unique_ptr<btOverlapFilterCallback> m_noPairs;
 
     std::unordered_map<const GameObject*, Entry> m_entries;
     std::vector<GameObject*> m_dirty;
@@ -161,13 +184,16 @@ struct RaycastHitData {
 
 // Tuning shared with the benchmark's plain-Bullet scene, so both measure the
 // same settings.
+// What each bought is recorded in docs/performance.md.
 struct Tuning {
-    static constexpr int kSolverIterations = 10;
-    static constexpr float kLinearSleep = 0.8f;   // m/s
-    static constexpr float kAngularSleep = 1.0f;  // rad/s
-    static constexpr float kMargin = 0.004f;      // box margin, capped at a fifth of the smallest half edge
+    static constexpr int kSolverIterations = 5;    // loose piles of small cubes need no more
+    static constexpr float kLinearSleep = 0.8f;    // m/s
+    static constexpr float kAngularSleep = 1.0f;   // rad/s
+    static constexpr float kSleepAfter = 1.0f;     // s below both before a body may sleep
+    static constexpr float kMargin = 0.004f;       // box margin, capped at a fifth of the smallest half edge
     static constexpr float kFriction = 0.6f;
-    // Applies the world-wide settings to a Bullet world.
+    // Applies the world-wide settings to a Bullet world (the sleep delay is
+    // Bullet's own process-wide setting; every world here uses the same).
     static void ApplyTo(btDiscreteDynamicsWorld& w);
 };
 

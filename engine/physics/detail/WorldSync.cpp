@@ -2,7 +2,10 @@
 // transforms, then triggers.
 #include "engine/physics/detail/World.h"
 
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <cmath>
 
 namespace Engine::detail {
 
@@ -17,6 +20,12 @@ void World::FixedStep(float dt) {
     Flush();
     SyncFromTransforms();
     Flush();
+    std::vector<Body*> movers;
+    for (Body* b : m_bodies)
+        if (!b->parked && !b->trigger && !b->noContact &&
+            (b->kind == Body::Kind::Kinematic || (b->kind == Body::Kind::Dynamic && !b->weightless && b->rigid->isActive())))
+            movers.push_back(b);
+    UnparkAround(movers);
     m_dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     MoveFollowers();
@@ -32,7 +41,7 @@ void World::SyncFromTransforms() {
     Pose lastParentPose;
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         Body& b = *m_bodies[i];
-        b.awakeBefore = b.rigid && b.rigid->isActive();
+        b.awakeBefore = !b.parked && b.rigid && b.rigid->isActive();
         const Transform* p = b.go->GetTransform()->Parent();
         if (p && p != lastParent) {
             lastParent = p;
@@ -60,8 +69,11 @@ bool World::SyncBody(Body& b, const Pose& pp) {
     btTransform bw = btTransform(ToBt(w.rot), ToBt(w.pos)) * b.offset;
     b.object->setWorldTransform(bw);
     if (b.kind != Body::Kind::Kinematic) b.object->setInterpolationWorldTransform(bw);
-    if (b.kind == Body::Kind::Dynamic) b.rigid->activate(true);
-    m_dynamics->updateSingleAabb(b.object.get());
+    if (b.kind == Body::Kind::Dynamic) {
+        Unpark(b);
+        b.rigid->activate(true);
+    }
+    UpdateAabb(b);
     Stamp(b, pp);
     if (b.trigger) b.sweepStart = bw;
     return true;
@@ -72,8 +84,11 @@ bool World::SyncBody(Body& b, const Pose& pp) {
 void World::WriteBack() {
     for (Body* bp : m_bodies) {
         Body& b = *bp;
-        if (b.kind != Body::Kind::Dynamic) continue;
-        if (!b.awakeBefore && !b.rigid->isActive()) continue;
+        if (b.kind != Body::Kind::Dynamic || b.parked) continue;
+        if (!b.awakeBefore && !b.rigid->isActive()) {
+            if (b.weightless && !b.trigger && b.rigid->getActivationState() == ISLAND_SLEEPING) Park(b);
+            continue;
+        }
         Pose obj = b.ObjectPose();
         const Pose& pp = b.stamp.parentWorld;
         Quaternion invRot = glm::inverse(pp.rot);
@@ -98,9 +113,44 @@ void World::MoveFollowers() {
         btTransform bw = btTransform(ToBt(obj.rot), ToBt(obj.pos)) * b.offset;
         b.object->setWorldTransform(bw);
         b.object->setInterpolationWorldTransform(bw);
-        m_dynamics->updateSingleAabb(b.object.get());
+        UpdateAabb(b);
         b.stamp = it->second.solid->stamp;
     }
+}
+
+} // namespace Engine::detail
+
+namespace Engine::detail {
+
+// Brings back the parked bodies that a moving body with contacts may reach
+// in this step: its box grown by the distance it can travel.
+void World::UnparkAround(const std::vector<Body*>& movers) {
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<Body*> found;
+        bool process(const btBroadphaseProxy* p) override {
+            found.push_back(static_cast<Body*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer()));
+            return true;
+        }
+    } cb;
+    for (Body* m : movers) {
+        btVector3 mn, mx;
+        m->object->getCollisionShape()->getAabb(m->object->getWorldTransform(), mn, mx);
+        btVector3 reach(0.05f, 0.05f, 0.05f);
+        if (m->rigid) {
+            btVector3 v = m->rigid->getLinearVelocity() * Time::FixedDeltaTime();
+            reach += btVector3(std::abs(v.x()), std::abs(v.y()), std::abs(v.z()));
+            btScalar spin = m->rigid->getAngularVelocity().length() * Time::FixedDeltaTime() * (mx - mn).length();
+            reach += btVector3(spin, spin, spin);
+        }
+        size_t before = cb.found.size();
+        m_parkedBroadphase->aabbTest(mn - reach, mx + reach, cb);
+        // Keep only those the mover's layer touches.
+        size_t w = before;
+        for (size_t i = before; i < cb.found.size(); ++i)
+            if ((cb.found[i]->layerBits & m->maskBits) && (m->layerBits & cb.found[i]->maskBits)) cb.found[w++] = cb.found[i];
+        cb.found.resize(w);
+    }
+    for (Body* b : cb.found) Unpark(*b);
 }
 
 } // namespace Engine::detail

@@ -23,6 +23,17 @@ TEST_F(Life, DestroyedObjectLeavesNoBody) {
     runtime.RunFrames(20);  // the other body goes on without its partner
     EXPECT_LT(b->GetTransform()->Position().y, -0.1f);
 
+    // Removing only the rigid body leaves a static collider where it was.
+    Rigidbody* c = Voxel("c", Vector3(3, 0, 0));
+    c->SetUseGravity(true);
+    runtime.RunFrames(5);
+    GameObject* cgo = c->GetGameObject();
+    Vector3 stopped = cgo->GetTransform()->Position();
+    DestroyImmediate(c);
+    runtime.RunFrames(5);
+    EXPECT_EQ(cgo->GetTransform()->Position(), stopped);
+    EXPECT_EQ(Names(Physics::OverlapSphere(stopped, 0.05f)), (List{"c"}));
+
     // Removing only the collider leaves the body flying without contacts.
     DestroyImmediate(b->GetGameObject()->GetComponent<BoxCollider>());
     EXPECT_TRUE(Physics::OverlapSphere(b->GetTransform()->Position(), 0.5f).empty());

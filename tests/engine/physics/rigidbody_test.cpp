@@ -116,6 +116,21 @@ TEST_F(Bodies, WeightlessBodyStillCollidesWithScenery) {
     EXPECT_LT(v->GetTransform()->Position().x, 0.9f - 0.1f + 0.02f) << "stopped by the wall";
 }
 
+TEST_F(Bodies, WeightlessBodyAtRestHoldsItsPlaceUnderALooseCube) {
+    Rigidbody* base = Voxel("base", Vector3(0, 0, 0));
+    Rigidbody* loose = Voxel("loose", Vector3(0.02f, 1, 0));
+    loose->SetUseGravity(true);
+    runtime.RunFrames(150);  // three seconds
+    EXPECT_EQ(base->GetTransform()->Position(), Vector3(0)) << "the resting cube is not pushed down";
+    EXPECT_NEAR(loose->GetTransform()->Position().y, 0.2f, 0.01f) << "the loose cube lies on it";
+    EXPECT_TRUE(loose->IsSleeping());
+
+    // Once pushed, a weightless body bounces like any other.
+    base->AddForce(Vector3(0, 0, 1), ForceMode::VelocityChange);
+    runtime.Frame();
+    EXPECT_GT(base->GetTransform()->Position().z, 0.0f);
+}
+
 TEST_F(Bodies, RestingModelSleepsAsSeparateBodiesAndAHitWakesOnlyWhatItPushes) {
     std::vector<Rigidbody*> cubes;
     for (int x = 0; x < 4; ++x)

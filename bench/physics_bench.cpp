@@ -1,0 +1,268 @@
+// A voxelized model of N cubes (edge 0.2, touching face to face) on a ground
+// box, in three phases: at rest (weightless, asleep), one explosion setting
+// loose the cubes within radius 1 of a point on its top, and the whole model
+// loose with gravity. Each phase runs through our layer (Engine/<N>/<phase>)
+// and on Bullet directly with the same settings (RawBullet/<N>/<phase>).
+// Counters: ms_per_step; loose cubes asleep after settle_s simulated seconds.
+//
+//   bench_physics --benchmark_counters_tabular=true
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/World.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+constexpr float kEdge = 0.2f;
+constexpr float kDt = 0.02f;
+constexpr float kPower = 300.0f;  // explosion force, continuous mode
+constexpr float kAngularDrag = 0.5f;  // the voxel template's: tumbling cubes come to rest sooner
+constexpr int kRestSteps = 50, kBlastSteps = 150, kLooseSteps = 25;
+
+enum Phase { Rest = 0, Blast = 1, Loose = 2 };
+const char* kPhaseNames[] = {"rest", "explosion", "loose"};
+
+// Cell centres of a block of about n cubes, bottom face on y = 0.
+std::vector<Vector3> Cells(int n) {
+    int side = static_cast<int>(std::round(std::cbrt(n / 2.0)));
+    int nx = 2 * side, nz = side, ny = (n + nx * nz - 1) / (nx * nz);
+    std::vector<Vector3> out;
+    for (int y = 0; y < ny; ++y)
+        for (int z = 0; z < nz; ++z)
+            for (int x = 0; x < nx && static_cast<int>(out.size()) < n; ++x)
+                out.emplace_back((x - nx / 2) * kEdge, kEdge * 0.5f + y * kEdge, (z - nz / 2) * kEdge);
+    return out;
+}
+Vector3 BlastPoint(const std::vector<Vector3>& cells) {
+    float top = 0;
+    for (auto& c : cells) top = std::max(top, c.y);
+    return Vector3(0, top + kEdge, 0);
+}
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// ------------------------------------------------------------------ our layer
+
+struct EngineScene {
+    Runtime runtime;
+    std::vector<Rigidbody*> cubes;
+    explicit EngineScene(const std::vector<Vector3>& cells) {
+        RegisterPhysicsComponents();
+        SceneManager::RegisterScene("Bench", [](Scene&) {});
+        SceneManager::LoadScene("Bench");
+        GameObject* ground = GameObject::Create("ground");
+        ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
+        ground->AddComponent<BoxCollider>()->SetSize(Vector3(100, 1, 100));
+        GameObject* root = GameObject::Create("model");
+        for (const Vector3& c : cells) {
+            GameObject* go = GameObject::Create("Voxel");
+            go->GetTransform()->SetParent(root->GetTransform(), false);
+            go->GetTransform()->SetLocalPosition(c);
+            go->AddComponent<BoxCollider>()->SetSize(Vector3(kEdge));
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            rb->SetAngularDrag(kAngularDrag);
+            cubes.push_back(rb);
+        }
+    }
+    void Step() { runtime.Frame(); }
+    void Explode(const Vector3& c, std::vector<Rigidbody*>& loose) {
+        for (Collider* col : Physics::OverlapSphere(c, 1.0f)) {
+            Rigidbody* rb = col->AttachedRigidbody();
+            if (!rb) continue;
+            rb->SetUseGravity(true);
+            rb->AddExplosionForce(kPower, c, 1.0f, 0, ForceMode::Force);
+            loose.push_back(rb);
+        }
+    }
+    void AllLoose(std::vector<Rigidbody*>& loose) {
+        for (Rigidbody* rb : cubes) {
+            rb->SetUseGravity(true);
+            loose.push_back(rb);
+        }
+    }
+    static bool Asleep(Rigidbody* rb) { return rb->IsSleeping(); }
+};
+
+// ---------------------------------------------------------- Bullet directly
+
+struct RawScene {
+    struct Info { bool weightless = true, dynamic = true; };
+    struct Filter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            auto* ia = static_cast<Info*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+            auto* ib = static_cast<Info*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+            if (!ia->dynamic && !ib->dynamic) return false;
+            return !(ia->weightless && ib->weightless);
+        }
+    };
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+    btBoxShape groundShape{btVector3(50, 0.5f, 50)};
+    btBoxShape cubeShape{btVector3(kEdge / 2, kEdge / 2, kEdge / 2)};
+    btCollisionObject ground;
+    Info groundInfo{false, false};
+    std::vector<std::unique_ptr<btRigidBody>> cubes;
+    std::vector<Info> infos;
+
+    explicit RawScene(const std::vector<Vector3>& cells) : infos(cells.size()) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        detail::Tuning::ApplyTo(world);
+        cubeShape.setMargin(std::min(detail::Tuning::kMargin, kEdge * 0.5f * 0.2f));
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground.setFriction(detail::Tuning::kFriction);
+        ground.setUserPointer(&groundInfo);
+        world.addCollisionObject(&ground);
+        btVector3 inertia;
+        cubeShape.calculateLocalInertia(1, inertia);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, &cubeShape, inertia);
+            ci.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), detail::ToBt(cells[i]));
+            ci.m_friction = detail::Tuning::kFriction;
+            ci.m_angularDamping = 1.0f - std::pow(1.0f / (1.0f + kAngularDrag * kDt), 1.0f / kDt);
+            ci.m_linearSleepingThreshold = detail::Tuning::kLinearSleep;
+            ci.m_angularSleepingThreshold = detail::Tuning::kAngularSleep;
+            auto b = std::make_unique<btRigidBody>(ci);
+            b->setUserPointer(&infos[i]);
+            b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            b->setCcdMotionThreshold(kEdge * 0.5f);
+            b->setCcdSweptSphereRadius(kEdge * 0.4f);
+            world.addRigidBody(b.get());
+            b->setGravity(btVector3(0, 0, 0));
+            // Weightless at rest holds its place (Rigidbody.h).
+            b->setLinearFactor(btVector3(0, 0, 0));
+            b->setAngularFactor(btVector3(0, 0, 0));
+            cubes.push_back(std::move(b));
+        }
+    }
+    ~RawScene() {
+        for (auto& b : cubes) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+    void Step() { world.stepSimulation(kDt, 0, kDt); }
+    void Loosen(size_t i) {
+        infos[i].weightless = false;
+        cubes[i]->setLinearFactor(btVector3(1, 1, 1));
+        cubes[i]->setAngularFactor(btVector3(1, 1, 1));
+        cubes[i]->setGravity(world.getGravity());
+        world.refreshBroadphaseProxy(cubes[i].get());
+        cubes[i]->activate(true);
+    }
+    void Explode(const Vector3& c, std::vector<btRigidBody*>& loose) {
+        btVector3 bc = detail::ToBt(c);
+        for (size_t i = 0; i < cubes.size(); ++i) {
+            btRigidBody& b = *cubes[i];
+            btVector3 p = b.getCenterOfMassPosition();
+            // Nearest point of the axis-aligned cube to the centre.
+            btVector3 q(std::clamp(bc.x(), p.x() - kEdge / 2, p.x() + kEdge / 2),
+                        std::clamp(bc.y(), p.y() - kEdge / 2, p.y() + kEdge / 2),
+                        std::clamp(bc.z(), p.z() - kEdge / 2, p.z() + kEdge / 2));
+            float d = (q - bc).length();
+            if (d > 1.0f) continue;
+            Loosen(i);
+            btVector3 dir = q - bc;
+            dir = dir.length2() > 1e-12f ? dir.normalized() : btVector3(0, 1, 0);
+            b.applyForce(dir * kPower * (1 - d), q - p);
+            loose.push_back(&b);
+        }
+    }
+    void AllLoose(std::vector<btRigidBody*>& loose) {
+        for (size_t i = 0; i < cubes.size(); ++i) {
+            Loosen(i);
+            loose.push_back(cubes[i].get());
+        }
+    }
+    static bool Asleep(btRigidBody* b) { return b->getActivationState() == ISLAND_SLEEPING; }
+};
+
+template <class SceneT, class BodyT>
+void RunPhase(benchmark::State& state, int n, Phase phase) {
+    std::vector<Vector3> cells = Cells(n);
+    double ms = 0, settle = 0;
+    int loosened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<SceneT>(cells);
+        for (int i = 0; i < 110; ++i) scene->Step();  // the model falls asleep
+        state.ResumeTiming();
+
+        std::vector<BodyT*> loose;
+        int steps = phase == Rest ? kRestSteps : phase == Blast ? kBlastSteps : kLooseSteps;
+        double t0 = Now();
+        if (phase == Blast) scene->Explode(BlastPoint(cells), loose);
+        if (phase == Loose) scene->AllLoose(loose);
+        for (int i = 0; i < steps; ++i) scene->Step();
+        ms = (Now() - t0) * 1000.0 / steps;
+
+        state.PauseTiming();
+        loosened = static_cast<int>(loose.size());
+        settle = 0;
+        if (phase == Blast) {
+            int s = steps;
+            auto allAsleep = [&] {
+                for (BodyT* b : loose)
+                    if (!SceneT::Asleep(b)) return false;
+                return true;
+            };
+            while (!allAsleep() && s < 500) {
+                scene->Step();
+                ++s;
+            }
+            settle = allAsleep() ? s * kDt : -1;
+            if (settle > 0) {
+                // The first step at which all were asleep.
+                settle = s * kDt;
+            }
+        }
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_step"] = ms;
+    state.counters["loose"] = loosened;
+    if (phase == Blast) state.counters["settle_s"] = settle;
+}
+
+void Register() {
+    for (int n : {1000, 3000, 6000})
+        for (Phase p : {Rest, Blast, Loose}) {
+            std::string suffix = "/" + std::to_string(n) + "/" + kPhaseNames[p];
+            benchmark::RegisterBenchmark(("Engine" + suffix).c_str(), [n, p](benchmark::State& s) {
+                RunPhase<EngineScene, Rigidbody>(s, n, p);
+            })->Iterations(1)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("RawBullet" + suffix).c_str(), [n, p](benchmark::State& s) {
+                RunPhase<RawScene, btRigidBody>(s, n, p);
+            })->Iterations(1)->Unit(benchmark::kMillisecond);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
