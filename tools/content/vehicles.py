@@ -55,12 +55,12 @@ CARS = {
                  cabin=dict(z0=-0.55, z1=1.25, belt=1.18, roof=1.86, tz0=-0.5, tz1=0.65, inset=0.05, top_inset=0.13,
                             pillars=[(0.0, 0.06), (0.46, 0.53), (0.93, 1.0)]),
                  extras=["bed"]),
-    # Car6: a one-box van: sloped nose, long high roof, sliding-door windows.
-    "Car6": dict(style="car", length=4.9, width=1.9, wheel_r=0.36, wheel_w=0.26, axles=(1.62, -1.55),
-                 clear=0.34, profile=[(-2.45, 1.08), (1.55, 1.08), (2.45, 0.95)],
-                 cabin=dict(z0=-2.42, z1=1.5, belt=1.08, roof=2.02, tz0=-2.38, tz1=0.7, inset=0.04, top_inset=0.1,
-                            pillars=[(0.0, 0.04), (0.2, 0.45), (0.62, 0.66), (0.9, 1.0)]),
-                 extras=[]),
+    # Car6: a one-box panel van: stubby nose, tall roof, glass only up front.
+    "Car6": dict(style="car", length=4.95, width=1.92, wheel_r=0.36, wheel_w=0.26, axles=(1.7, -1.6),
+                 clear=0.36, profile=[(-2.47, 1.08), (1.8, 1.08), (2.47, 0.98)],
+                 cabin=dict(z0=-2.44, z1=2.0, belt=1.08, roof=2.2, tz0=-2.4, tz1=1.1, inset=0.03, top_inset=0.08,
+                            pillars=[(0.0, 0.72), (0.76, 0.78), (0.95, 1.0)]),
+                 extras=["roof_rack"]),
     # Policecar: a sedan in black and white with a light bar; its look is fixed.
     "Policecar": dict(style="car", length=4.75, width=1.84, wheel_r=0.34, wheel_w=0.25, axles=(1.48, -1.42),
                       clear=0.30, profile=[(-2.37, 0.94), (-1.55, 0.99), (1.0, 0.99), (2.37, 0.79)],
@@ -193,6 +193,11 @@ def _car(m, d):
             x = s * hw
             m.box(min(x, x + s * 0.02), max(x, x + s * 0.02), 0.45, 0.62, c["z0"] - 0.45, c["z0"] - 0.05,
                   default="trim")
+    if "roof_rack" in ex:
+        for k in range(4):
+            z = c["tz0"] + 0.3 + k * (c["tz1"] - c["tz0"] - 0.6) / 3
+            m.box(-hw + c["top_inset"] + 0.05, hw - c["top_inset"] - 0.05, c["roof"], c["roof"] + 0.06, z - 0.04,
+                  z + 0.04, default="trim")
     if "roof_rails" in ex:
         for s in (-1, 1):
             x = s * (hw - c["top_inset"] - 0.06)
