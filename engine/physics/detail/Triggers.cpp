@@ -37,14 +37,6 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct CollectBodies : btBroadphaseAabbCallback {
-    std::vector<Body*> bodies;
-    bool process(const btBroadphaseProxy* p) override {
-        bodies.push_back(BodyOfObject(static_cast<const btCollisionObject*>(p->m_clientObject)));
-        return true;
-    }
-};
-
 bool Moved(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() > 1e-12f || !(a.getBasis() == b.getBasis());
 }
@@ -98,8 +90,7 @@ void World::RunTriggers() {
             WorldShape ts = ShapeOf(b, i);
             Aabb box = BoundsOf(ts);
             CollectBodies cb;
-            m_broadphase->aabbTest(ToBt(box.min), ToBt(box.max), cb);
-            m_parkedBroadphase->aabbTest(ToBt(box.min), ToBt(box.max), cb);
+            QueryBox(ToBt(box.min), ToBt(box.max), cb);
             for (Body* ob : cb.bodies) {
                 if (ob->go == go || !(ob->layerBits & b.maskBits)) continue;
                 for (size_t j = 0; j < ob->colliders.size(); ++j) {

@@ -421,23 +421,17 @@ void World::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 // ------------------------------------------------------------------ queries
 
-namespace {
-struct CollectProxies : btBroadphaseAabbCallback {
-    std::vector<Body*> bodies;
-    bool process(const btBroadphaseProxy* p) override {
-        bodies.push_back(BodyFromProxy(p));
-        return true;
-    }
-};
-} // namespace
+void World::QueryBox(const btVector3& mn, const btVector3& mx, CollectBodies& out) {
+    m_broadphase->aabbTest(mn, mx, out);
+    m_parkedBroadphase->aabbTest(mn, mx, out);
+}
 
 std::vector<Collider*> World::OverlapSphere(const Vector3& c, float r, int layerMask) {
     Flush();
     std::vector<Collider*> out;
     if (!(r >= 0)) return out;
-    CollectProxies cb;
-    m_broadphase->aabbTest(ToBt(c - Vector3(r)), ToBt(c + Vector3(r)), cb);
-    m_parkedBroadphase->aabbTest(ToBt(c - Vector3(r)), ToBt(c + Vector3(r)), cb);
+    CollectBodies cb;
+    QueryBox(ToBt(c - Vector3(r)), ToBt(c + Vector3(r)), cb);
     for (Body* b : cb.bodies) {
         if (!(layerMask & b->layerBits)) continue;
         for (size_t i = 0; i < b->colliders.size(); ++i)

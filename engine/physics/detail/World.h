@@ -91,6 +91,15 @@ struct Body {
     Pose ObjectPose() const;  // the object's world pose from the body
 };
 
+// Bodies whose broadphase boxes overlap a query box.
+struct CollectBodies : btBroadphaseAabbCallback {
+    std::vector<Body*> bodies;
+    bool process(const btBroadphaseProxy* p) override {
+        bodies.push_back(static_cast<Body*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer()));
+        return true;
+    }
+};
+
 struct Entry {
     GameObject* go = nullptr;
     std::unique_ptr<Body> solid, trigger;
@@ -155,6 +164,8 @@ private:
     void WriteBack();
     void MoveFollowers();
     void Park(Body& b);
+    // Both the simulated and the parked bodies in the box.
+    void QueryBox(const btVector3& mn, const btVector3& mx, CollectBodies& out);
     void UnparkAround(const std::vector<Body*>& movers);
     void RunTriggers();
     void Dispatch(GameObject* go, const btTransform& start, const btTransform& end, std::vector<struct TriggerHit>& hits);

@@ -125,13 +125,7 @@ namespace Engine::detail {
 // Brings back the parked bodies that a moving body with contacts may reach
 // in this step: its box grown by the distance it can travel.
 void World::UnparkAround(const std::vector<Body*>& movers) {
-    struct Collect : btBroadphaseAabbCallback {
-        std::vector<Body*> found;
-        bool process(const btBroadphaseProxy* p) override {
-            found.push_back(static_cast<Body*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer()));
-            return true;
-        }
-    } cb;
+    CollectBodies cb;
     for (Body* m : movers) {
         btVector3 mn, mx;
         m->object->getCollisionShape()->getAabb(m->object->getWorldTransform(), mn, mx);
@@ -142,15 +136,15 @@ void World::UnparkAround(const std::vector<Body*>& movers) {
             btScalar spin = m->rigid->getAngularVelocity().length() * Time::FixedDeltaTime() * (mx - mn).length();
             reach += btVector3(spin, spin, spin);
         }
-        size_t before = cb.found.size();
+        size_t before = cb.bodies.size();
         m_parkedBroadphase->aabbTest(mn - reach, mx + reach, cb);
         // Keep only those the mover's layer touches.
         size_t w = before;
-        for (size_t i = before; i < cb.found.size(); ++i)
-            if ((cb.found[i]->layerBits & m->maskBits) && (m->layerBits & cb.found[i]->maskBits)) cb.found[w++] = cb.found[i];
-        cb.found.resize(w);
+        for (size_t i = before; i < cb.bodies.size(); ++i)
+            if ((cb.bodies[i]->layerBits & m->maskBits) && (m->layerBits & cb.bodies[i]->maskBits)) cb.bodies[w++] = cb.bodies[i];
+        cb.bodies.resize(w);
     }
-    for (Body* b : cb.found) Unpark(*b);
+    for (Body* b : cb.bodies) Unpark(*b);  // a body found twice is back already
 }
 
 } // namespace Engine::detail
