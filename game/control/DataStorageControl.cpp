@@ -99,32 +99,36 @@ Engine::Routine DataStorageControl::ILoad() {
 
 void DataStorageControl::StoreMain() { Save(Keys().MainKey(), MainRP().Value()); }
 
+namespace {
+// Observers hear of the new selection before it is stored.
+template <class F>
+void ChangeMain(F change) {
+    DataStorageControl::MainData d = DataStorageControl::MainRP().Value();
+    change(d);
+    DataStorageControl::MainRP().SetValue(d);
+}
+} // namespace
+
 void DataStorageControl::SetMainCurrentCarIndex(int32_t index) {
-    MainData d = MainRP().Value();
-    d.CurrentCarIndex = index;
-    d.CarType = static_cast<Define::CarType>(index);
-    MainRP().SetValue(d);
+    ChangeMain([index](MainData& d) {
+        d.CurrentCarIndex = index;
+        d.CarType = static_cast<Define::CarType>(index);
+    });
     StoreMain();
 }
 
 void DataStorageControl::SetMainLevel(int32_t level) {
-    MainData d = MainRP().Value();
-    d.VoxelLevel = level;
-    MainRP().SetValue(d);
+    ChangeMain([level](MainData& d) { d.VoxelLevel = level; });
     StoreMain();
 }
 
 void DataStorageControl::SetMainMap(Define::MapType map) {
-    MainData d = MainRP().Value();
-    d.MapType = map;
-    MainRP().SetValue(d);
+    ChangeMain([map](MainData& d) { d.MapType = map; });
     StoreMain();
 }
 
 void DataStorageControl::SetMainFill(bool isFill) {
-    MainData d = MainRP().Value();
-    d.VoxelFill = isFill;
-    MainRP().SetValue(d);
+    ChangeMain([isFill](MainData& d) { d.VoxelFill = isFill; });
     StoreMain();
 }
 
