@@ -18,8 +18,8 @@ public:
     const std::vector<Color32>& Pixels() const { return m_pixels; }
     void MarkChanged() { ++m_version; }
 
-    // The target that ReadPixels reads and cameras without a target draw
-    // into: null is the screen. Per Runtime.
+    // The target that Texture2D::ReadPixels reads: null is the screen.
+    // Per Runtime.
     static RenderTexture* Active();
     static void SetActive(RenderTexture* rt);
 

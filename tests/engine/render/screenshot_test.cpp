@@ -4,6 +4,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTexture.h"
 
 #include <cstdlib>
 
@@ -156,4 +157,26 @@ TEST_F(Screenshot, FiveThousandVoxelsWithTexelColoursAndParticles) {
     Color b = img.At(cam->WorldToScreenPoint({-4.5f, 8, -9.5f}));
     EXPECT_GT(a.r, a.g * 0.9f);
     EXPECT_GT(b.g, b.r * 1.5f);
+}
+
+TEST_F(Screenshot, ACameraWithATargetTextureFillsItsPixels) {
+    MakeCamera({0, 0, -5}, {0, 0, 0});  // the screen camera
+    Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
+    cam->m_backgroundColor = {0, 1, 0, 1};
+    auto rt = std::make_shared<RenderTexture>(64, 32);
+    cam->SetTargetTexture(rt);
+    auto red = std::make_shared<Material>(ShaderKind::Unlit);
+    red->SetColor({1, 0, 0, 1});
+    MakeObject(Mesh::CreateQuad(), red, {0, 0, 0});
+    Image img = Shoot();
+    EXPECT_EQ(cam->PixelWidth(), 64);
+    // The centre of the target shows the unlit quad, the corners the background.
+    RenderTexture::SetActive(rt.get());
+    Texture2D copy(64, 32);
+    copy.ReadPixels({0, 0, 64, 32}, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(copy.GetPixel(32, 16), Color(1, 0, 0, 1));
+    EXPECT_EQ(copy.GetPixel(0, 0), Color(0, 1, 0, 1));
+    // The screen camera's picture is not the target's.
+    EXPECT_LT(img.At({0, H - 1, 0}).g, 0.9f);
 }
