@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,36 +58,52 @@ std::string EnumText(T v) {
     }
     return std::to_string(static_cast<int64_t>(v));
 }
+
+// The value, its number for the change test, and the one before.
+template <class T>
+class StateValue {
+    static_assert(std::is_enum_v<T>, "MState's state type must be an enumeration");
+
+public:
+    T current() const { return _current; }
+    T prev() const { return _prev; }
+    std::string CurrentToString() const { return EnumText(_current); }
+
+protected:
+    StateValue(T initState, T initPrev)
+        : _currentValue(static_cast<int64_t>(initState)), _current(initState), _prev(initPrev) {}
+    // False (and nothing changes) when the value is already current.
+    bool Assign(T state) {
+        int64_t value = static_cast<int64_t>(state);
+        if (value == _currentValue) return false;
+        _prev = _current;
+        _currentValue = value;
+        _current = state;
+        return true;
+    }
+
+    int64_t _currentValue;
+    T _current;
+    T _prev;
+};
 } // namespace detail
 
 // Two-parameter form (the owner and its state). The one-parameter form is
 // the specialisation MState<T> below.
 template <class TTarget, class T = void>
-class MState {
-    static_assert(std::is_enum_v<T>, "MState's state type must be an enumeration");
-
+class MState : public detail::StateValue<T> {
 public:
     using Handler = std::function<void(MState&)>;
 
-    MState(TTarget setTarget, T initState)
-        : _target(std::move(setTarget)), _currentValue(static_cast<int64_t>(initState)), _current(initState),
-          _prev(initState) {}
+    MState(TTarget setTarget, T initState) : detail::StateValue<T>(initState, initState), _target(std::move(setTarget)) {}
 
     const TTarget& target() const { return _target; }
-    T current() const { return _current; }
+    using detail::StateValue<T>::current;
     void current(T state) { setState(state); }
-    T prev() const { return _prev; }
 
     void setState(T state) {
-        int64_t value = static_cast<int64_t>(state);
-        if (value == _currentValue) return;
-        _prev = _current;
-        _currentValue = value;
-        _current = state;
-        _StateChangeHandler.Call(*this);
+        if (this->Assign(state)) _StateChangeHandler.Call(*this);
     }
-
-    std::string CurrentToString() const { return detail::EnumText(_current); }
 
     uint64_t addStateChangeHandler(Handler handler) { return _StateChangeHandler.Add(std::move(handler)); }
     void removeStateChangeHandler(uint64_t token) { _StateChangeHandler.Remove(token); }
@@ -94,38 +111,26 @@ public:
 
 private:
     TTarget _target;
-    int64_t _currentValue;
-    T _current;
-    T _prev;
     detail::HandlerList<Handler> _StateChangeHandler;
 };
 
 template <class T>
-class MState<T, void> {
-    static_assert(std::is_enum_v<T>, "MState's state type must be an enumeration");
-
+class MState<T, void> : public detail::StateValue<T> {
 public:
     using Handler = std::function<void(T)>;
     using WithPrevHandler = std::function<void(T current, T prev)>;
 
-    explicit MState(T initState) : _currentValue(static_cast<int64_t>(initState)), _current(initState), _prev{} {}
+    explicit MState(T initState) : detail::StateValue<T>(initState, T{}) {}
 
-    T current() const { return _current; }
+    using detail::StateValue<T>::current;
     void current(T state) { setState(state); }
-    T prev() const { return _prev; }
 
     void setState(T state) {
-        int64_t value = static_cast<int64_t>(state);
-        if (value == _currentValue) return;
-        _prev = _current;
-        _currentValue = value;
-        _current = state;
+        if (!this->Assign(state)) return;
         _StateChangeHandler.Call(state);
         // As they stand after the first list (a handler may have changed them).
-        _StateChangeWithPrevHandler.Call(_current, _prev);
+        _StateChangeWithPrevHandler.Call(this->_current, this->_prev);
     }
-
-    std::string CurrentToString() const { return detail::EnumText(_current); }
 
     uint64_t addStateChangeHandler(Handler handler) { return _StateChangeHandler.Add(std::move(handler)); }
     void removeStateChangeHandler(uint64_t token) { _StateChangeHandler.Remove(token); }
@@ -139,9 +144,6 @@ public:
     }
 
 private:
-    int64_t _currentValue;
-    T _current;
-    T _prev;
     detail::HandlerList<Handler> _StateChangeHandler;
     detail::HandlerList<WithPrevHandler> _StateChangeWithPrevHandler;
 };

@@ -143,8 +143,8 @@ TEST_F(Pool, RecycleAllSkipsCopiesThatWentWithTheirSceneAndSpawnSkipsDestroyedId
 
 TEST_F(Pool, RecycleAllReturnsCopiesInHandOutOrder) {
     GameObject* other = GameObject::Create("Other");
-    std::vector<GameObject*> copies;
-    for (int i = 0; i < 3; ++i) copies.push_back(MObjectPool::Spawn(prefab));
+    std::vector<Ref<GameObject>> copies;
+    for (int i = 0; i < 3; ++i) copies.emplace_back(MObjectPool::Spawn(prefab));
     GameObject* keep = MObjectPool::Spawn(other);
     MObjectPool::RecycleAll(prefab);
     EXPECT_TRUE(MObjectPool::IsSpawned(keep));
@@ -155,11 +155,12 @@ TEST_F(Pool, RecycleAllReturnsCopiesInHandOutOrder) {
     MObjectPool::DestroyAll(prefab);
     EXPECT_EQ(MObjectPool::CountPooled(prefab), 0);
     runtime.Frame();
-    for (GameObject* c : copies) EXPECT_EQ(FindGameObject("[ObjectPool]/" + c->Name()), nullptr);
+    for (auto& c : copies) EXPECT_FALSE(c) << "idle copies are destroyed";
     EXPECT_EQ(MObjectPool::CountPooled(other), 1);
 }
 
 TEST_F(Pool, IdleCopiesSurviveASingleModeLoad) {
+    DontDestroyOnLoad(prefab);
     GameObject* copy = MObjectPool::Spawn(prefab);
     MObjectPool::Recycle(copy);
     Ref<GameObject> kept = copy;

@@ -156,7 +156,8 @@ TEST(SchedulerPass, SteppingRules) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
                  j->Mark("P0");
                  auto value = std::make_shared<float>(0.0f);
-                 co_yield Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 0.1f);
+                 auto tween = Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 0.1f);
+                 co_yield tween;  // a named local: g++ 12 mishandles temporaries in a yield operand
                  j->Mark("P1");  // the tween ends in frame 7's tween pass, after that frame's routines
              }(&j));
          },
