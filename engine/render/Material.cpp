@@ -73,7 +73,6 @@ std::shared_ptr<Material> Material::LoadFile(const std::string& file, const std:
     else if (s == "particle") kind = ShaderKind::Particle;
     else return fail("shader", "'" + s + "' is not lit, unlit, transparent or particle");
     auto m = std::make_shared<Material>(kind);
-    m->SetName(resourcePath.substr(resourcePath.rfind('/') == std::string::npos ? 0 : resourcePath.rfind('/') + 1));
 
     if ((it = j.find("color")) != j.end()) {
         const auto& c = *it;

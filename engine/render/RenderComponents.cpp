@@ -10,6 +10,14 @@
 #include "engine/render/Texture2D.h"
 
 namespace Engine {
+namespace {
+// Assets are named after the last part of their resource path.
+template <class T>
+std::shared_ptr<Asset> Named(std::shared_ptr<T> a, const std::string& path) {
+    if (a) a->SetName(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
+    return a;
+}
+} // namespace
 
 void RegisterRenderComponents() {
     static bool done = false;
@@ -23,20 +31,16 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<ParticleSystem>();
 
     Resources::RegisterLoader(std::type_index(typeid(Mesh)), {".obj"},
-        [](const std::string& file, const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-            auto m = Mesh::LoadObj(file, error);
-            if (m) m->SetName(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
-            return m;
+        [](const std::string& file, const std::string& path, std::string& error) {
+            return Named(Mesh::LoadObj(file, error), path);
         });
     Resources::RegisterLoader(std::type_index(typeid(Texture2D)), {".png"},
-        [](const std::string& file, const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-            auto t = Texture2D::LoadPng(file, error);
-            if (t) t->SetName(path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
-            return t;
+        [](const std::string& file, const std::string& path, std::string& error) {
+            return Named(Texture2D::LoadPng(file, error), path);
         });
     Resources::RegisterLoader(std::type_index(typeid(Material)), {".mat"},
-        [](const std::string& file, const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-            return Material::LoadFile(file, path, error);
+        [](const std::string& file, const std::string& path, std::string& error) {
+            return Named(Material::LoadFile(file, path, error), path);
         });
 }
 

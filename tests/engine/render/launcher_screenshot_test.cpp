@@ -3,29 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "tests/app/RunExe.h"
+
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-struct Result {
-    int code = -1;
-    std::string output;
-};
-Result RunGame(const std::string& args) {
-    // No display at all: the offscreen driver must serve.
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" VW_GAME_EXE "' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// No display at all: the offscreen driver must serve.
+AppTest::ExeResult RunGame(const std::string& args) {
+    return AppTest::RunGame(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
 }
 } // namespace
 
@@ -33,7 +20,7 @@ TEST(LauncherScreenshot, HeadlessWritesAPngOfTheRequestedSize) {
     auto dir = std::filesystem::temp_directory_path() / ("vw_shot_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string file = (dir / "last.png").string();
-    Result r = RunGame("--headless --frames 3 --width 200 --height 120 --screenshot '" + file + "'");
+    AppTest::ExeResult r = RunGame("--headless --frames 3 --width 200 --height 120 --screenshot '" + file + "'");
     EXPECT_EQ(r.code, 0) << r.output;
     std::string error;
     auto img = Engine::Texture2D::LoadPng(file, error);
@@ -47,7 +34,7 @@ TEST(LauncherScreenshot, HeadlessWritesAPngOfTheRequestedSize) {
         {"--headless --frames 1 --screenshot '" + (dir / "no" / "such" / "dir.png").string() + "'", "cannot write"},
     };
     for (const Bad& b : bad) {
-        Result e = RunGame(b.args);
+        AppTest::ExeResult e = RunGame(b.args);
         EXPECT_NE(e.code, 0) << b.args;
         EXPECT_NE(e.output.find(b.says), std::string::npos) << e.output;
         EXPECT_EQ(e.output.find('\n'), e.output.size() - 1) << "one line: " << e.output;
