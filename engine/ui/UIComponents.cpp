@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace Engine {
 
@@ -22,6 +23,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<CanvasGroup>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<RawImage>();
+    ComponentRegistry::Register<Text>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Toggle>();
     ComponentRegistry::Register<Slider>();

@@ -1,6 +1,8 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -19,6 +21,16 @@ UISystem::UISystem() {
 }
 
 UISystem& UISystem::Get() { return Runtime::Current().System<UISystem>(); }
+
+Font* UISystem::DefaultFont() {
+    if (!m_fontTried) {
+        m_fontTried = true;
+        std::string error;
+        m_font = Font::LoadFile(kDefaultFontFile, error);
+        if (!m_font) Log::Error("UI: " + error + " (the package fonts-dejavu-core provides it); texts stay empty");
+    }
+    return m_font.get();
+}
 
 void UISystem::AddCanvas(Canvas* c) {
     for (auto& r : m_canvases)

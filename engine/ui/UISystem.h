@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Math.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace Engine {
 
 class Canvas;
 class EventSystem;
+class Font;
 class Graphic;
 class GameObject;
 
@@ -37,6 +39,11 @@ public:
     // it has a RectTransform and is active.
     std::optional<Vector2> ScreenCenterOf(const std::string& path) const;
 
+    // DejaVu Sans from the system's fonts, loaded on first use; null (and
+    // logged once) when it is missing.
+    Font* DefaultFont();
+    static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
     void AddEventSystem(EventSystem* e);
@@ -46,6 +53,8 @@ public:
 private:
     std::vector<Ref<Canvas>> m_canvases;  // in the order enabled
     std::vector<Ref<EventSystem>> m_eventSystems;
+    std::shared_ptr<Font> m_font;
+    bool m_fontTried = false;
 };
 
 } // namespace Engine

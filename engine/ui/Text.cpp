@@ -1,0 +1,118 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+#include <limits>
+
+namespace Engine {
+
+namespace {
+struct Line {
+    std::vector<uint32_t> cps;
+    float width = 0;
+};
+
+float Width(const std::vector<uint32_t>& cps, size_t from, size_t to, Font& f, float size) {
+    float w = 0;
+    for (size_t i = from; i < to; ++i) {
+        w += f.Advance(cps[i], size);
+        if (i + 1 < to) w += f.Kerning(cps[i], cps[i + 1], size);
+    }
+    return w;
+}
+
+// Breaks one paragraph (no '\n') into lines no wider than maxWidth; a
+// line holds at least one character.
+void Wrap(const std::vector<uint32_t>& p, float maxWidth, Font& f, float size, std::vector<Line>& out) {
+    if (p.empty()) { out.push_back({}); return; }
+    size_t start = 0;
+    while (start < p.size()) {
+        size_t end = start + 1;
+        while (end < p.size() && Width(p, start, end + 1, f, size) <= maxWidth) ++end;
+        size_t cut = end, next = end;
+        if (end < p.size()) {
+            for (size_t k = end; k > start; --k)
+                if (p[k] == ' ') { cut = k; next = k + 1; break; }
+        }
+        out.push_back({std::vector<uint32_t>(p.begin() + static_cast<long>(start), p.begin() + static_cast<long>(cut)),
+                       Width(p, start, cut, f, size)});
+        start = next;
+    }
+}
+} // namespace
+
+Text::Layout Text::LayoutIn(const Settings& t, const Rect& r, Font& font) {
+    Layout out;
+    float size = static_cast<float>(std::max(t.fontSize, 1));
+    out.lineHeight = font.LineHeight(size) * t.lineSpacing;
+    std::vector<uint32_t> all = DecodeUtf8(t.text);
+    std::vector<Line> lines;
+    std::vector<uint32_t> para;
+    float maxWidth = t.horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : std::numeric_limits<float>::infinity();
+    auto flush = [&] {
+        Wrap(para, maxWidth, font, size, lines);
+        para.clear();
+    };
+    for (uint32_t cp : all) {
+        if (cp == '\n') flush();
+        else if (cp != '\r') para.push_back(cp);
+    }
+    flush();
+    if (t.verticalOverflow == VerticalWrapMode::Truncate && out.lineHeight > 0) {
+        size_t fit = static_cast<size_t>(std::max(0.0f, std::floor(r.height / out.lineHeight + 1e-4f)));
+        if (lines.size() > fit) lines.resize(fit);
+    }
+    int a = static_cast<int>(t.alignment);
+    int col = a % 3, row = a / 3;
+    float block = out.lineHeight * static_cast<float>(lines.size());
+    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) * 0.5f : r.y + block;
+    float ascent = font.Ascent(size) + (out.lineHeight - font.LineHeight(size)) * 0.5f;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
+        out.lineWidths.push_back(l.width);
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.width) * 0.5f : r.x + r.width - l.width;
+        float y = top - out.lineHeight * static_cast<float>(li) - ascent;
+        for (size_t i = 0; i < l.cps.size(); ++i) {
+            out.glyphs.push_back({l.cps[i], {x, y}, static_cast<int>(li)});
+            x += font.Advance(l.cps[i], size);
+            if (i + 1 < l.cps.size()) x += font.Kerning(l.cps[i], l.cps[i + 1], size);
+        }
+    }
+    return out;
+}
+
+Text::Settings Text::GetSettings() const {
+    return {m_text, m_fontSize, m_alignment, m_horizontalOverflow, m_verticalOverflow, m_lineSpacing};
+}
+
+Text::Layout Text::LayoutText() const {
+    Font* f = UISystem::Get().DefaultFont();
+    auto* rt = GetRectTransform();
+    if (!f || !rt) return {};
+    return LayoutIn(GetSettings(), rt->GetRect(), *f);
+}
+
+float Text::PreferredWidth() const {
+    Font* f = UISystem::Get().DefaultFont();
+    if (!f) return 0;
+    Settings s = GetSettings();
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    float w = 0;
+    for (float x : LayoutIn(s, {}, *f).lineWidths) w = std::max(w, x);
+    return w;
+}
+
+float Text::PreferredHeight() const {
+    Font* f = UISystem::Get().DefaultFont();
+    if (!f) return 0;
+    auto* rt = GetRectTransform();
+    Settings s = GetSettings();
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    Layout l = LayoutIn(s, rt ? rt->GetRect() : Rect{}, *f);
+    return l.lineHeight * static_cast<float>(l.lineWidths.size());
+}
+
+} // namespace Engine
