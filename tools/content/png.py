@@ -13,7 +13,7 @@ def _chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def encode(rows):
+def encode(rows, level=9):
     height = len(rows)
     width = len(rows[0]) if height else 0
     raw = bytearray()
@@ -25,7 +25,7 @@ def encode(rows):
             raw += bytes((r, g, b, a))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
-            _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + _chunk(b"IEND", b""))
+            _chunk(b"IDAT", zlib.compress(bytes(raw), level)) + _chunk(b"IEND", b""))
 
 
 def _paeth(a, b, c):
