@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libtinyobjloader-dev libstb-dev
   fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
+  python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
