@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace Engine;
 using namespace M;
 

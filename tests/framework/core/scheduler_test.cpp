@@ -123,6 +123,15 @@ TEST(SchedulerPass, SteppingRules) {
              }(&j));
          },
          10, {"P0@0", "P1@9"}},
+        {"an end-of-frame wait resumes its parent two passes after the frame it ends",
+         [](Journal& j) {
+             MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
+                 j->Mark("P0");
+                 co_yield WaitForEndOfFrame();  // the engine runner sees it at the end of frame 1
+                 j->Mark("P1");
+             }(&j));
+         },
+         4, {"P0@0", "P1@3"}},
         {"a scene load resumes its parent two passes after the load is done",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
