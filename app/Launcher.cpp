@@ -53,6 +53,7 @@ int Launch(const AppOptions& o) {
     cfg.virtualClock = o.headless;
     Engine::Runtime runtime(cfg);
     Engine::RegisterRenderComponents();
+    Engine::RenderSystem::Get();  // draws every frame, or clears when no camera draws
     Engine::Application::SetTargetFrameRate(60);
 
     if (o.headless) {

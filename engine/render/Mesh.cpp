@@ -121,8 +121,11 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> n(m_vertices.size(), Vector3(0));
+    const int nv = VertexCount();
     for (size_t i = 0; i + 2 < m_indices.size(); i += 3) {
         int a = m_indices[i], b = m_indices[i + 1], c = m_indices[i + 2];
+        // Vertices may have been cut since the triangles were set.
+        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
         Vector3 f = glm::cross(m_vertices[b] - m_vertices[a], m_vertices[c] - m_vertices[a]);
         n[a] += f; n[b] += f; n[c] += f;
     }

@@ -17,13 +17,10 @@ layout(location = 7) in vec2 i_uv;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowViewProj;
 uniform int u_instanceUV;
-uniform int u_pointCount;
-uniform vec4 u_pointPos[8];    // xyz, range
-uniform vec4 u_pointColor[8];
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_shadowPos;
-out vec3 v_pointLight;
+out vec3 v_worldPos;
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 wp = m * vec4(a_pos, 1.0);
@@ -35,17 +32,7 @@ void main() {
     v_normal = n;
     v_uv = u_instanceUV != 0 ? i_uv : a_uv;
     v_shadowPos = u_shadowViewProj * wp;
-    vec3 pl = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_pointCount) break;
-        vec3 L = u_pointPos[i].xyz - wp.xyz;
-        float d2 = dot(L, L);
-        float r = max(u_pointPos[i].w, 1e-4);
-        float fade = clamp(1.0 - d2 / (r * r), 0.0, 1.0);
-        float ndl = max(dot(n, L * inversesqrt(max(d2, 1e-8))), 0.0);
-        pl += u_pointColor[i].rgb * (fade * fade * ndl);
-    }
-    v_pointLight = pl;
+    v_worldPos = wp.xyz;
     gl_Position = u_viewProj * wp;
 }
 )";
@@ -55,7 +42,7 @@ inline const char* kMeshFS = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_shadowPos;
-in vec3 v_pointLight;
+in vec3 v_worldPos;
 uniform sampler2D u_tex;
 uniform highp sampler2DShadow u_shadowMap;
 uniform vec4 u_color;
@@ -69,7 +56,26 @@ uniform int u_shadowMode;   // 0 none, 1 hard, 2 soft
 uniform float u_shadowStrength;
 uniform int u_receive;
 uniform vec2 u_shadowTexel;
+// The scene's point lights, then the vertex point lights of the shader globals.
+uniform int u_pointCount;
+uniform vec4 u_pointPos[8];    // xyz, range
+uniform vec4 u_pointColor[8];
 out vec4 fragColor;
+
+// Per pixel, so that a flash lights a large ground quad as well as a voxel.
+vec3 PointLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= u_pointCount) break;
+        vec3 L = u_pointPos[i].xyz - v_worldPos;
+        float d2 = dot(L, L);
+        float r = max(u_pointPos[i].w, 1e-4);
+        float fade = clamp(1.0 - d2 / (r * r), 0.0, 1.0);
+        float ndl = max(dot(n, L * inversesqrt(max(d2, 1e-8))), 0.0);
+        sum += u_pointColor[i].rgb * (fade * fade * ndl);
+    }
+    return sum;
+}
 
 float Lit(vec3 n) {
     if (u_shadowMode == 0 || u_receive == 0) return 1.0;
@@ -98,7 +104,7 @@ void main() {
     if (u_mode == 1) { fragColor = vec4(base.rgb, base.a); return; }
     vec3 n = normalize(v_normal);
     vec3 ambient = mix(u_ambGround, u_ambSky, n.y * 0.5 + 0.5);
-    vec3 light = ambient + v_pointLight;
+    vec3 light = ambient + PointLights(n);
     if (u_hasSun != 0) {
         float ndl = max(dot(n, -u_sunDir), 0.0);
         float lit = mix(1.0, Lit(n), u_shadowStrength);

@@ -11,8 +11,10 @@
 
 namespace {
 // No display at all: the offscreen driver must serve.
-AppTest::ExeResult RunGame(const std::string& args) {
-    return AppTest::RunGame(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+AppTest::ExeResult RunGame(const std::string& args, const std::string& driver = "") {
+    std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    if (!driver.empty()) env += " SDL_VIDEODRIVER=" + driver;
+    return AppTest::RunGame(args, env);
 }
 } // namespace
 
@@ -28,13 +30,15 @@ TEST(LauncherScreenshot, HeadlessWritesAPngOfTheRequestedSize) {
     EXPECT_EQ(img->Width(), 200);
     EXPECT_EQ(img->Height(), 120);
 
-    struct Bad { std::string args; const char* says; };
+    struct Bad { std::string args; const char* says; std::string driver; };
     const Bad bad[] = {
-        {"--headless --frames 1 --screenshot '" + (dir / "last.jpg").string() + "'", "ending in .png"},
-        {"--headless --frames 1 --screenshot '" + (dir / "no" / "such" / "dir.png").string() + "'", "cannot write"},
+        {"--headless --frames 1 --screenshot '" + (dir / "last.jpg").string() + "'", "ending in .png", ""},
+        {"--headless --frames 1 --screenshot '" + (dir / "no" / "such" / "dir.png").string() + "'", "cannot write", ""},
+        // No GL context to be had at all.
+        {"--headless --frames 1 --screenshot '" + file + "'", "cannot take a screenshot without a GL context", "none"},
     };
     for (const Bad& b : bad) {
-        AppTest::ExeResult e = RunGame(b.args);
+        AppTest::ExeResult e = RunGame(b.args, b.driver);
         EXPECT_NE(e.code, 0) << b.args;
         EXPECT_NE(e.output.find(b.says), std::string::npos) << e.output;
         EXPECT_EQ(e.output.find('\n'), e.output.size() - 1) << "one line: " << e.output;

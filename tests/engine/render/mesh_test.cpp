@@ -59,6 +59,11 @@ TEST(Mesh, SubMeshesKeepTheirOwnRanges) {
 
     m->SetSubMeshCount(1);
     EXPECT_EQ(m->Triangles(), (std::vector<int32_t>{4, 5, 6, 6, 7, 4}));
+
+    // Cutting the vertices under existing triangles leaves them harmless.
+    m->SetVertices(std::vector<Vector3>(m->Vertices().begin(), m->Vertices().begin() + 5));
+    m->RecalculateNormals();
+    EXPECT_EQ(m->Normals().size(), 5u);
 }
 
 TEST(Mesh, CopiesAreIndependentAndKeepTheRenderKey) {

@@ -5,6 +5,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
 
 #include <cstdlib>
 
@@ -179,4 +180,28 @@ TEST_F(Screenshot, ACameraWithATargetTextureFillsItsPixels) {
     EXPECT_EQ(copy.GetPixel(0, 0), Color(0, 1, 0, 1));
     // The screen camera's picture is not the target's.
     EXPECT_LT(img.At({0, H - 1, 0}).g, 0.9f);
+}
+
+TEST_F(Screenshot, VertexPointLightsFromTheShaderGlobalsLightTheirSurroundings) {
+    Camera* cam = MakeCamera({0, 8, -0.01f}, {0, 0, 0});
+    RenderSystem::Get().Settings().ambientIntensity = 0.2f;
+    auto grey = std::make_shared<Material>();
+    grey->SetColor({0.8f, 0.8f, 0.8f, 1});
+    MakeObject(Mesh::CreatePlane(10), grey, {0, 0, 0});
+    Vector3 nearLeft = cam->WorldToScreenPoint({-2, 0, 0}), nearRight = cam->WorldToScreenPoint({2, 0, 0});
+    Image dark = Shoot();
+
+    // One red light over the left, published the way the vertex light manager does.
+    Shader::SetGlobalVectorArray("VERTEXTLIGHT_POSITION", std::vector<Vector4>(4, Vector4(0)));
+    Shader::SetGlobalVectorArray("VERTEXTLIGHT_COLOR", std::vector<Vector4>(4, Vector4(0)));
+    Shader::SetGlobalVectorArray("VERTEXTLIGHT_POSITION", {Vector4(-2, 1, 0, 3)});
+    Shader::SetGlobalVectorArray("VERTEXTLIGHT_COLOR", {Vector4(2, 0, 0, 1)});
+    Shader::SetGlobalInt("VERTEXTLIGHT_COUNT", 1);
+    Image lit = Shoot();
+    EXPECT_GT(lit.At(nearLeft).r, dark.At(nearLeft).r + 0.3f);
+    EXPECT_NEAR(lit.At(nearLeft).g, dark.At(nearLeft).g, 0.02f);
+    EXPECT_NEAR(lit.At(nearRight).r, dark.At(nearRight).r, 0.02f);  // out of its range
+
+    Shader::SetGlobalInt("VERTEXTLIGHT_COUNT", 0);
+    EXPECT_NEAR(Shoot().At(nearLeft).r, dark.At(nearLeft).r, 0.02f);
 }
