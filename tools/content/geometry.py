@@ -3,7 +3,9 @@
 A face's look is a "spec": a swatch name of the mesh's palette, "paint"
 (texture coordinates spread across the palette's paint square), or a split
 ("cols", [(t0, t1, spec), ...]) / ("rows", [...]) that cuts the face into
-strips along its first or second edge, each with its own spec.
+strips along its first or second edge, each with its own spec. None leaves a
+face or strip out where another part covers it, so that the voxelizer finds
+no surface inside the model.
 """
 import math
 
@@ -91,6 +93,8 @@ class MeshBuilder:
         if isinstance(spec, tuple):
             kind, parts = spec
             for t0, t1, sub_spec in parts:
+                if sub_spec is None:  # a strip left open: another part covers it
+                    continue
                 if kind == "cols":
                     q = (lerp(p0, p1, t0), lerp(p0, p1, t1), lerp(p3, p2, t1), lerp(p3, p2, t0))
                 else:

@@ -104,11 +104,14 @@ def _arches(d):
     return [(z - r - 0.07, z + r + 0.07) for z in d["axles"]]
 
 
-def _lower_body(m, d, side_spec, top_spec):
-    """Segments between profile points, raised over the wheels into arches."""
+def _lower_body(m, d, side_spec, top_spec, covered=None):
+    """Segments between profile points, raised over the wheels into arches.
+    `covered` = (z0, z1, inset): the top there is hidden under the cabin but
+    for a ledge of `inset` along each side."""
     prof = d["profile"]
     arches = _arches(d)
-    cuts = sorted({p[0] for p in prof} | {a for arch in arches for a in arch})
+    cuts = sorted({p[0] for p in prof} | {a for arch in arches for a in arch} |
+                  (set(covered[:2]) if covered else set()))
     cuts = [z for z in cuts if prof[0][0] <= z <= prof[-1][0]]
     arch_bottom = 2 * d["wheel_r"] + 0.04
 
@@ -123,8 +126,12 @@ def _lower_body(m, d, side_spec, top_spec):
         zm = 0.5 * (z0 + z1)
         in_arch = any(a <= zm <= b for a, b in arches)
         y0 = arch_bottom if in_arch else d["clear"]
+        top_face = top_spec(zm)
+        if covered and covered[0] < zm < covered[1]:
+            f = covered[2] / d["width"]
+            top_face = ("cols", [(0, f, top_face), (f, 1 - f, None), (1 - f, 1, top_face)])
         faces = {
-            "left": side_spec(zm), "right": side_spec(zm), "top": top_spec(zm),
+            "left": side_spec(zm), "right": side_spec(zm), "top": top_face,
             "bottom": "chassis",
             "front": ("rows", [(0, 0.42, "trim"), (0.42, 1, side_spec(zm))]) if i == len(cuts) - 2 else None,
             "back": ("rows", [(0, 0.35, "trim"), (0.35, 1, side_spec(zm))]) if i == 0 else None,
@@ -163,7 +170,7 @@ def _car(m, d):
         side = lambda z: "paint"
         top = lambda z: "bed" if "bed" in d["extras"] and z < c["z0"] else "paint"
         paint = "paint"
-    top_line = _lower_body(m, d, side, top)
+    top_line = _lower_body(m, d, side, top, covered=(c["z0"], c["z1"], c["inset"]))
 
     win = _side_windows(c["pillars"])
     if police:
