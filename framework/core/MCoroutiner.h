@@ -10,6 +10,8 @@
 //   an AsyncOperation                   an MCoroutineAsync;
 //   WaitForSeconds / WaitForEndOfFrame  an MCoroutineYieldInstruction;
 //   a tween                             an MCoroutineTween.
+// (An animator is waited on by yielding
+// MCoroutineAnimator::StartCoroutine(animator, layer, nullptr, false).)
 // A new unregistered child is stepped twice in the step that yields it (once
 // inside its own Start, once by the parent). A parent that finds its child
 // ended only forgets it: the enumerator moves on at the next step.

@@ -4,6 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIComponents.h"
+#include "framework/core/MCoroutineAnimator.h"
 #include "framework/core/MCoroutineBool.h"
 #include "framework/core/MCoroutineManager.h"
 #include "framework/core/MCoroutineMethod.h"
@@ -296,6 +301,43 @@ TEST_F(Kinds, WebRequestsReadFileUrlsAndReportWhatTheyCannotServe) {
     EXPECT_EQ(raw->state(), COROUTINE_STATE::STOP) << "no request is made for raw post data";
     EXPECT_EQ(log.Count(LogLevel::Warning, "[MCoroutineWWW]"), 1);
     std::filesystem::remove_all(dir);
+}
+
+TEST(AnimatorRoutine, WaitsForTheCurrentStateToPlayToItsEnd) {
+    LogCapture log;
+    RuntimeConfig config;
+    config.assetRoot = VW_TEST_DATA "/framework/core";
+    Runtime runtime(config);
+    RegisterUIComponents();
+    SceneManager::RegisterScene("Test", [](Scene&) {});
+    SceneManager::LoadScene("Test");
+    runtime.Frame();  // the first frame has no delta
+    GameObject* popup = GameObject::CreateWith<RectTransform>("Popup");
+    popup->SetActive(false);
+    auto* animator = popup->AddComponent<Animator>();
+    animator->m_controller = Resources::Load<AnimatorController>("UI/Anim/Popup");
+    ASSERT_TRUE(animator->m_controller);
+    popup->SetActive(true);
+
+    int done = 0;
+    auto r = MCoroutineAnimator::StartCoroutine(animator, 0, [&](auto&) { ++done; });
+    ASSERT_NE(r, nullptr);
+    runtime.RunFrames(5);  // 0.083 s of a 0.1 s clip
+    EXPECT_EQ(r->state(), COROUTINE_STATE::PROCESSING);
+    runtime.RunFrames(2);
+    EXPECT_EQ(r->state(), COROUTINE_STATE::DONE);
+    EXPECT_EQ(done, 1);
+    EXPECT_GE(log.Count(LogLevel::Info, "now : "), 6) << "every check is logged";
+
+    EXPECT_EQ(MCoroutineAnimator::StartCoroutine(nullptr, 0), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "[MCoroutineAnimator] StartCoroutine() animator is null"), 1);
+
+    animator->Play("Show", 0, 0);
+    auto orphan = MCoroutineAnimator::StartCoroutine(animator, 0, nullptr, false);
+    EXPECT_EQ(orphan->state(), COROUTINE_STATE::PROCESSING);
+    DestroyImmediate(popup);
+    orphan->MoveNext();
+    EXPECT_EQ(orphan->state(), COROUTINE_STATE::DONE) << "a destroyed animator leaves nothing to wait for";
 }
 
 TEST(RoutineText, KindsNameThemselves) {
