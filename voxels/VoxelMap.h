@@ -5,7 +5,9 @@
 // well-mixed key (the VoxelInt3 hash itself clusters badly), so the order
 // and the contents are those of a map keyed by VoxelInt3 while a sample
 // costs one probe in the common case. Entries live in one vector: pointers
-// to VoxelData stay valid until the next insertion.
+// to VoxelData stay valid until the next insertion. Each slot holds its
+// key next to the entry index, so a probe (a miss above all, as for an
+// absent neighbour) never reads the large entries themselves.
 #include "voxels/VoxelData.h"
 #include "voxels/VoxelInt3.h"
 
@@ -45,14 +47,14 @@ public:
         size_t mask = m_slots.size() - 1;
         size_t s = Mix(k) & mask;
         while (true) {
-            int32_t v = m_slots[s];
-            if (v == kEmpty) break;
-            if (v >= 0 && m_entries[static_cast<size_t>(v)].key == k) { created = false; return v; }
+            const Slot& slot = m_slots[s];
+            if (slot.index == kEmpty) break;
+            if (slot.index >= 0 && slot.key == k) { created = false; return slot.index; }
             s = (s + 1) & mask;
         }
         int32_t idx = static_cast<int32_t>(m_entries.size());
         m_entries.push_back(Entry{k, VoxelData{}, true});
-        m_slots[s] = idx;
+        m_slots[s] = Slot{k, idx};
         ++m_used;
         ++m_alive;
         created = true;
@@ -63,10 +65,11 @@ public:
         size_t mask = m_slots.size() - 1;
         size_t s = Mix(k) & mask;
         while (true) {
-            int32_t v = m_slots[s];
-            if (v == kEmpty) return false;
-            if (v >= 0 && m_entries[static_cast<size_t>(v)].key == k) {
-                m_slots[s] = kTomb;
+            Slot& slot = m_slots[s];
+            if (slot.index == kEmpty) return false;
+            if (slot.index >= 0 && slot.key == k) {
+                const int32_t v = slot.index;
+                slot.index = kTomb;
                 m_entries[static_cast<size_t>(v)].alive = false;
                 --m_alive;
                 return true;
@@ -107,9 +110,9 @@ private:
         size_t mask = m_slots.size() - 1;
         size_t s = Mix(k) & mask;
         while (true) {
-            int32_t v = m_slots[s];
-            if (v == kEmpty) return -1;
-            if (v >= 0 && m_entries[static_cast<size_t>(v)].key == k) return v;
+            const Slot& slot = m_slots[s];
+            if (slot.index == kEmpty) return -1;
+            if (slot.index >= 0 && slot.key == k) return slot.index;
             s = (s + 1) & mask;
         }
     }
@@ -117,20 +120,24 @@ private:
     void Rehash(size_t want) {
         size_t n = 64;
         while (n < want) n <<= 1;
-        m_slots.assign(n, kEmpty);
+        m_slots.assign(n, Slot{});
         m_used = 0;
         size_t mask = n - 1;
         for (size_t i = 0; i < m_entries.size(); ++i) {
             if (!m_entries[i].alive) continue;
             size_t s = Mix(m_entries[i].key) & mask;
-            while (m_slots[s] != kEmpty) s = (s + 1) & mask;
-            m_slots[s] = static_cast<int32_t>(i);
+            while (m_slots[s].index != kEmpty) s = (s + 1) & mask;
+            m_slots[s] = Slot{m_entries[i].key, static_cast<int32_t>(i)};
             ++m_used;
         }
     }
 
     std::vector<Entry> m_entries;
-    std::vector<int32_t> m_slots;
+    struct Slot {
+        VoxelInt3 key{};
+        int32_t index = kEmpty;
+    };
+    std::vector<Slot> m_slots;
     size_t m_used = 0;   // slots not empty, tombstones included, so probes always end
     size_t m_alive = 0;
 };

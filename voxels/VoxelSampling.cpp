@@ -128,7 +128,7 @@ private:
     void StartRun(const Cell3& key) {
         uint32_t h = (static_cast<uint32_t>(key.x) * 73856093u) ^ (static_cast<uint32_t>(key.y) * 19349663u) ^
                      (static_cast<uint32_t>(key.z) * 83492791u);
-        Slot& slot = m_recent[(h ^ (h >> 9)) & (kRecent - 1)];
+        Slot& slot = m_recent[(h * 2654435761u) >> (32 - kRecentBits)];
         int32_t idx;
         bool created = false;
         if (slot.index >= 0 && slot.key == key) {
@@ -170,7 +170,9 @@ private:
         Cell3 key{0, 0, 0};
         int32_t index = -1;
     };
-    static constexpr size_t kRecent = 256;
+    // Enough for the cells of a few scanlines across a large triangle.
+    static constexpr int kRecentBits = 12;
+    static constexpr size_t kRecent = size_t{1} << kRecentBits;
 
     VoxelMap& m_map;
     Lanes m_origin, m_edgeL, m_inverse;

@@ -1,0 +1,16 @@
+vw_add_bench(bench_voxelize SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_voxelize.cpp
+             LIBS voxels engine_render engine_physics framework_core)
+if(TARGET bench_voxelize)
+  target_compile_definitions(bench_voxelize PRIVATE VW_ASSETS="${VW_ASSET_DIR}")
+  # The level-set peer of the comparison is built only where OpenVDB is installed.
+  find_path(VW_OPENVDB_INCLUDE openvdb/openvdb.h)
+  find_library(VW_OPENVDB_LIB openvdb)
+  find_package(TBB QUIET CONFIG)
+  if(VW_OPENVDB_INCLUDE AND VW_OPENVDB_LIB AND TBB_FOUND)
+    target_include_directories(bench_voxelize PRIVATE ${VW_OPENVDB_INCLUDE})
+    target_link_libraries(bench_voxelize PRIVATE ${VW_OPENVDB_LIB} TBB::tbb)
+    target_compile_definitions(bench_voxelize PRIVATE VW_WITH_OPENVDB=1)
+  else()
+    message(STATUS "bench_voxelize: OpenVDB not installed, its level-set peer is left out")
+  endif()
+endif()
