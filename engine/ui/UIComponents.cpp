@@ -9,7 +9,9 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -28,6 +30,11 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Toggle>();
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<EventSystem>();
+    ComponentRegistry::Register<LayoutElement>();
+    ComponentRegistry::Register<HorizontalLayoutGroup>();
+    ComponentRegistry::Register<VerticalLayoutGroup>();
+    ComponentRegistry::Register<ContentSizeFitter>();
+    ComponentRegistry::Register<ScrollRect>();
     ComponentRegistry::Register<Animation>();
     ComponentRegistry::Register<Animator>();
     RegisterDataAsset<AnimationClip>();

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -76,6 +77,16 @@ std::vector<Graphic*> UISystem::GraphicsOf(Canvas* canvas) {
     };
     walk(canvas->GetGameObject());
     return out;
+}
+
+void UISystem::RebuildLayout() {
+    std::function<void(GameObject*)> walk = [&](GameObject* go) {
+        if (!go->ActiveInHierarchy()) return;
+        if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->Enabled()) f->Fit();
+        if (auto* g = go->GetComponent<LayoutGroup>(); g && g->Enabled()) g->Arrange();
+        for (Transform* t : go->GetTransform()->Children()) walk(t->GetGameObject());
+    };
+    for (Canvas* c : RootCanvases()) walk(c->GetGameObject());
 }
 
 std::vector<Graphic*> UISystem::RaycastAll(Vector2 p) const {

@@ -39,6 +39,12 @@ public:
     // it has a RectTransform and is active.
     std::optional<Vector2> ScreenCenterOf(const std::string& path) const;
 
+    // Runs the layout groups and size fitters of every canvas, parents
+    // first. Done at the end of every frame and before drawing; call it
+    // after changing a layout to read the new rectangles at once.
+    void RebuildLayout();
+    void EndOfFrame() override { RebuildLayout(); }
+
     // DejaVu Sans from the system's fonts, loaded on first use; null (and
     // logged once) when it is missing.
     Font* DefaultFont();
