@@ -171,8 +171,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Scene* oldScene = go->GetScene();
 
     if (m_parent) {
+        // From the back: the child moved is usually a recent one (a pool
+        // hands out the copy it took back last), so this stays O(1) when
+        // thousands of children leave one parent.
         auto& v = m_parent->m_children;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        auto it = std::find(v.rbegin(), v.rend(), this);
+        if (it != v.rend()) v.erase(std::next(it).base());
     } else if (oldScene) {
         oldScene->RemoveRoot(go);
     }
