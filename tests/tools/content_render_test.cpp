@@ -1,6 +1,7 @@
 // Renders the content as the game shows it and writes the pictures to
 // <build>/content/ for a person to judge: the ten vehicles in a row in their
-// paints, the showroom models, and every map with a car on it.
+// paints, the showroom models, the vehicles as the voxel engine cuts them at
+// every voxel level, and every map with a car on it.
 #include "ContentTables.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -8,6 +9,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Material.h"
+#include "voxels/MeshVoxelizer.h"
+#include "voxels/VoxelRun.h"
 
 #include <filesystem>
 
@@ -16,6 +19,8 @@ using namespace ContentTest;
 
 namespace {
 constexpr int W = 1280, H = 480;
+// Cells along the longest side at voxel levels 1 to 5.
+constexpr int kLevelCells[] = {6, 12, 19, 25, 32};
 
 class ContentShots : public RenderTest::RenderFixture {
 protected:
@@ -86,6 +91,65 @@ TEST_F(ContentShots, TenVehiclesInARowPlainAndAsShowroomVoxels) {
     auto rgba = Shoot("vehicles");
     for (size_t i = 0; i < centres.size(); ++i)
         EXPECT_FALSE(IsSky(rgba, cam, centres[i])) << kVehicles[i] << " is drawn";
+}
+
+TEST_F(ContentShots, VehiclesAsVoxelsAtEveryLevel) {
+    // One row per level, from level 1 at the bottom; each cell a cube that
+    // shows the one texel its nearest sample found, as a voxel does.
+    namespace MV = MVoxels;
+    Camera* cam = MakeCamera({0, 23, -82}, {0, 17.5f, 0});
+    cam->m_fieldOfView = 24;
+    MakeSun({0.4f, -1, 0.6f}, LightShadows::None);
+    auto cube = Resources::Load<Mesh>("DefaultVoxelCube");
+    ASSERT_TRUE(cube);
+    std::vector<Vector3> centres;
+    std::vector<std::string> names;
+    float x = -37;
+    for (size_t i = 0; i < kVehicles.size(); ++i) {
+        const std::string& name = kVehicles[i];
+        auto mesh = Resources::Load<Mesh>("Voxel/Models/" + name);
+        auto mat = Resources::Load<Material>("Voxel/Materials/Orizin/Car_Paint_" + kPaints[i % kPaints.size()]);
+        ASSERT_TRUE(mesh && mat) << name;
+        GameObject* source = GameObject::Create(name);
+        source->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        source->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        source->GetTransform()->SetLocalScale(Vector3(5));
+        float length = mesh->GetBounds().Size().z * 5;
+        x += length / 2;
+        int previous = 0;
+        for (int row = 0; row < 5; ++row) {
+            MV::MeshVoxelizer::sourceObject = source;
+            MV::MeshVoxelizer::subdivisionLevel = kLevelCells[row];
+            MV::MeshVoxelizer::voxelSizeType = MV::VoxelSizeType::Subdivision;
+            MV::MeshVoxelizer::precision = MV::Precision::Standard;
+            MV::MeshVoxelizer::approximation = true;
+            MV::MeshVoxelizer::ignoreScaling = true;
+            MV::VoxelRun run;
+            ASSERT_TRUE(run.Initialization() && run.AnalyzeMesh()) << name << ": " << run.Error();
+            run.ProcessVoxelData();
+            float edge = run.vData.unitSize.x;
+            // Turned so that the front and the left side face the camera.
+            Quaternion turn = EulerToQuaternion({0, -60, 0});
+            Vector3 base{x, row * 7.0f + 3.0f, 0};
+            int cells = 0;
+            for (const auto& e : run.voxelDict.Entries()) {
+                if (!e.alive) continue;
+                ++cells;
+                auto m = cube->Clone();
+                m->SetUV(std::vector<Vector2>(m->Vertices().size(), run.UVOf(e.data)));
+                MakeObject(m, mat, base + turn * e.data.center, Vector3(edge))->GetTransform()->SetRotation(turn);
+            }
+            EXPECT_GT(cells, previous) << name << " gets more cells at level " << row + 1;
+            previous = cells;
+            centres.push_back(base);
+            names.push_back(name + " at level " + std::to_string(row + 1));
+        }
+        DestroyImmediate(source);
+        x += length / 2 + 1.2f;
+    }
+    MV::MeshVoxelizer::sourceObject = nullptr;
+    auto rgba = Shoot("voxels");
+    for (size_t i = 0; i < centres.size(); ++i) EXPECT_FALSE(IsSky(rgba, cam, centres[i])) << names[i] << " is drawn";
 }
 
 TEST_F(ContentShots, EveryMapWithACarOnIt) {
