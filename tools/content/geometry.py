@@ -104,18 +104,15 @@ class MeshBuilder:
         self.polygon((p0, p1, p2, p3), spec, outward)
 
     # ----------------------------------------------------------- primitives
-    def loft(self, y0, rect0, y1, rect1, faces, default="paint"):
-        """A six-sided solid between two horizontal rectangles (x0, x1, z0, z1).
+    def hexa(self, b, t, faces, default="paint"):
+        """A six-sided solid from its bottom corners b and top corners t, each
+        in the order (-x, -z), (+x, -z), (+x, +z), (-x, +z).
 
         `faces` maps left/right/front/back/top/bottom to specs; a face given
-        None is left out (it is hidden inside another part). Side faces split
-        by "cols" along z (left, right) or x (front, back, top, bottom), by
-        "rows" upwards (z for top and bottom)."""
-        def corners(y, r):
-            x0, x1, z0, z1 = r
-            return [(x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1)]
-        b, t = corners(y0, rect0), corners(y1, rect1)
-        mid = centroid(b + t)
+        None is left out (it is hidden inside another part). Faces split by
+        "cols" along z (left, right) or x (front, back, top, bottom), by
+        "rows" upwards (along z for top and bottom)."""
+        mid = centroid(list(b) + list(t))
         layout = {
             "left": (b[0], b[3], t[3], t[0]),
             "right": (b[1], b[2], t[2], t[1]),
@@ -128,6 +125,13 @@ class MeshBuilder:
             spec = faces.get(name, default)
             if spec is not None:
                 self.quad(*q, spec, mid)
+
+    def loft(self, y0, rect0, y1, rect1, faces, default="paint"):
+        """A solid between two horizontal rectangles (x0, x1, z0, z1); see hexa."""
+        def corners(y, r):
+            x0, x1, z0, z1 = r
+            return [(x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1)]
+        self.hexa(corners(y0, rect0), corners(y1, rect1), faces, default)
 
     def box(self, x0, x1, y0, y1, z0, z1, faces=None, default="paint"):
         self.loft(y0, (x0, x1, z0, z1), y1, (x0, x1, z0, z1), faces or {}, default)

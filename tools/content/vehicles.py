@@ -14,7 +14,7 @@ BASE_FRACTION = 0.4  # the lowest point sits this far below the origin, in heigh
 def _side_windows(pillars):
     """Cols of a window side: paint pillars between glass panes."""
     parts, t = [], 0.0
-    for k, (a, b) in enumerate(pillars):
+    for a, b in pillars:
         if a > t:
             parts.append((t, a, "glass"))
         parts.append((a, b, "paint"))
@@ -139,22 +139,8 @@ def _lower_body(m, d, side_spec, top_spec, covered=None):
         # Where the top line slopes the solid is not a loft: build it from corners.
         b = [(-hw, y0, z0), (hw, y0, z0), (hw, y0, z1), (-hw, y0, z1)]
         t = [(-hw, top(z0), z0), (hw, top(z0), z0), (hw, top(z1), z1), (-hw, top(z1), z1)]
-        _hexa(m, b, t, faces)
+        m.hexa(b, t, faces)
     return top
-
-
-def _hexa(m, b, t, faces):
-    from .geometry import centroid
-    mid = centroid(b + t)
-    layout = {
-        "left": (b[0], b[3], t[3], t[0]), "right": (b[1], b[2], t[2], t[1]),
-        "front": (b[3], b[2], t[2], t[3]), "back": (b[0], b[1], t[1], t[0]),
-        "top": (t[0], t[1], t[2], t[3]), "bottom": (b[0], b[1], b[2], b[3]),
-    }
-    for name, q in layout.items():
-        spec = faces.get(name, "paint")
-        if spec is not None:
-            m.quad(*q, spec, mid)
 
 
 def _car(m, d):
@@ -267,10 +253,10 @@ def _bus(m, d):
                  "front": "paint" if i == len(cuts) - 2 else None, "back": "paint" if i == 0 else None}
         m.box(-hw, hw, y0, band[0] * H, za, zb, faces)
     # The upper body with the window band is one piece: windows run across the arches.
-    wl, wr = side(False), side(True)
+    top = (band[1] - band[0]) / (1 - band[0])  # the band's top within the upper body
     m.box(-hw, hw, band[0] * H, H, z0, z1,
-          {"left": ("rows", [(0, (band[1] - band[0]) / (1 - band[0]), wl), ((band[1] - band[0]) / (1 - band[0]), 1, "paint")]),
-           "right": ("rows", [(0, (band[1] - band[0]) / (1 - band[0]), wr), ((band[1] - band[0]) / (1 - band[0]), 1, "paint")]),
+          {"left": ("rows", [(0, top, side(False)), (top, 1, "paint")]),
+           "right": ("rows", [(0, top, side(True)), (top, 1, "paint")]),
            "front": ("rows", [(0, 0.62, ("cols", [(0, 0.05, "paint"), (0.05, 0.95, "glass"), (0.95, 1, "paint")])),
                               (0.62, 0.66, "paint"), (0.66, 0.9, "trim"), (0.9, 1, "paint")]),
            "back": ("rows", [(0, 0.45, ("cols", [(0, 0.15, "paint"), (0.15, 0.85, "glass"), (0.85, 1, "paint")])),
