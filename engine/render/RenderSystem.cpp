@@ -505,6 +505,16 @@ void RenderSystem::DrawAllCameras() {
         be.DrawCamera(packet, g, bs);
         if (packet.target) packet.target->MarkChanged();
     }
+    if (!m_overlays.empty()) {
+        std::vector<OverlayDraw> draws;
+        // A builder may add or remove overlays while it runs.
+        std::vector<OverlayEntry> overlays = m_overlays;
+        std::stable_sort(overlays.begin(), overlays.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
+            return a.order < b.order;
+        });
+        for (const OverlayEntry& o : overlays) o.build(draws, OutputWidth(), OutputHeight());
+        be.DrawOverlay(draws, OutputWidth(), OutputHeight(), bs);
+    }
     be.EndFrame();
     m_stats.drawCalls = bs.drawCalls;
     m_stats.shadowDrawCalls = bs.shadowDrawCalls;
@@ -512,6 +522,16 @@ void RenderSystem::DrawAllCameras() {
 }
 
 void RenderSystem::RenderFrame() { DrawAllCameras(); }
+
+int RenderSystem::AddOverlay(OverlayBuilder builder, int order) {
+    int id = m_nextOverlay++;
+    m_overlays.push_back({id, order, std::move(builder)});
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(m_overlays, [id](const OverlayEntry& o) { return o.id == id; });
+}
 
 bool RenderSystem::Capture(int width, int height, std::vector<uint8_t>& out, std::string& error) {
     detail::RenderBackend& be = Backend();

@@ -16,6 +16,7 @@
 // Render() runs in the render pass of the frame (not headless). Capture()
 // may be called at any time from the main thread.
 #include "engine/core/Runtime.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/RenderBackend.h"
@@ -69,6 +70,10 @@ public:
     // The screen's pixels bottom-up (GL only).
     bool ReadScreen(std::vector<Color32>& out, int& width, int& height);
 
+    // Screen overlays (see Overlay.h); the id removes it again.
+    int AddOverlay(OverlayBuilder builder, int order = 0);
+    void RemoveOverlay(int id);
+
     // Builds the draw list of one camera without drawing (tests, benchmarks).
     detail::CameraPacket BuildPacket(const Camera& camera);
 
@@ -108,6 +113,9 @@ private:
     std::unique_ptr<Globals> m_globals;
     RenderTexture* m_active = nullptr;
     std::vector<std::pair<std::shared_ptr<RenderTexture>, bool>> m_tempPool;  // texture, in use
+    struct OverlayEntry { int id, order; OverlayBuilder build; };
+    std::vector<OverlayEntry> m_overlays;
+    int m_nextOverlay = 1;
 };
 
 } // namespace Engine

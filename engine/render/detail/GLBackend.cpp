@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cstring>
 #include <unordered_map>
 
@@ -246,6 +248,7 @@ public:
     }
 
     void DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, BackendStats& stats) override;
+    void DrawOverlay(const std::vector<OverlayDraw>& draws, int w, int h, BackendStats& stats) override;
 
 private:
     void FreeMesh(GpuMesh& m) {
@@ -259,6 +262,7 @@ private:
     void ShadowPass(const CameraPacket& p, const std::vector<size_t>& offsets, BackendStats& stats);
     void DrawOne(const DrawBatch& b, size_t offset, BackendStats& stats);
     void DrawParticles(const CameraPacket& p, const ParticleBatch& b, BackendStats& stats);
+    void DrawQuads(const std::vector<ParticleVertex>& vertices);
 
     Program m_mesh, m_shadow, m_particle;
     std::unordered_map<uint64_t, GpuMesh> m_meshes;
@@ -419,16 +423,23 @@ void GLBackend::DrawOne(const DrawBatch& b, size_t offset, BackendStats& stats) 
     stats.instances += static_cast<int>(b.instances.size());
 }
 
-void GLBackend::DrawParticles(const CameraPacket& p, const ParticleBatch& b, BackendStats& stats) {
-    size_t quads = b.vertices.size() / 4;
+void GLBackend::DrawQuads(const std::vector<ParticleVertex>& vertices) {
+    size_t quads = vertices.size() / 4;
+    glBindVertexArray(m_particleVao);
     if (m_particleIndices.size() < quads * 6) {
         size_t have = m_particleIndices.size() / 6;
         for (size_t q = have; q < quads; ++q)
             for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) m_particleIndices.push_back(static_cast<uint32_t>(q * 4 + k));
-        glBindVertexArray(m_particleVao);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleIndices.size() * 4),
                      m_particleIndices.data(), GL_DYNAMIC_DRAW);
     }
+    glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+}
+
+void GLBackend::DrawParticles(const CameraPacket& p, const ParticleBatch& b, BackendStats& stats) {
     glUseProgram(m_particle.id);
     m_particle.Set("u_viewProj", p.projection * p.view);
     m_particle.Set("u_color", b.material ? b.material->GetColor() : Color::White());
@@ -437,15 +448,45 @@ void GLBackend::DrawParticles(const CameraPacket& p, const ParticleBatch& b, Bac
     m_particle.Set("u_tex", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-    glBindVertexArray(m_particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(ParticleVertex)),
-                 b.vertices.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    DrawQuads(b.vertices);
     ++stats.drawCalls;
-    stats.instances += static_cast<int>(quads);
+    stats.instances += static_cast<int>(b.vertices.size() / 4);
     glUseProgram(m_mesh.id);
+}
+
+void GLBackend::DrawOverlay(const std::vector<OverlayDraw>& draws, int w, int h, BackendStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_particle.id);
+    m_particle.Set("u_viewProj", Matrix4x4(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f)));
+    m_particle.Set("u_color", Color::White());
+    m_particle.Set("u_textured", 1);  // untextured draws sample white
+    m_particle.Set("u_tex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    std::vector<ParticleVertex> verts;
+    for (const OverlayDraw& d : draws) {
+        if (d.vertices.size() < 4) continue;
+        if (d.clip.width > 0 && d.clip.height > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(d.clip.x, d.clip.y, d.clip.width, d.clip.height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(d.texture.get()));
+        verts.clear();
+        for (const OverlayVertex& v : d.vertices) verts.push_back({Vector3(v.position, 0.0f), v.uv, v.color});
+        DrawQuads(verts);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
 }
 
 void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, BackendStats& stats) {

@@ -1,6 +1,7 @@
 #pragma once
 // The seam between the render front end and the device: GL when a GL
 // context exists, null headless (counts what it would draw).
+#include "engine/render/Overlay.h"
 #include "engine/render/detail/FramePacket.h"
 
 #include <string>
@@ -21,6 +22,10 @@ public:
     virtual void BeginFrame(int screenWidth, int screenHeight) {}
     virtual void DrawCamera(const CameraPacket& p, const ShaderGlobalsView& globals, BackendStats& stats) = 0;
     virtual void EndFrame() {}
+    // Draws screen overlays over the whole output.
+    virtual void DrawOverlay(const std::vector<OverlayDraw>& draws, int width, int height, BackendStats& stats) {
+        for (const OverlayDraw& d : draws) stats.drawCalls += d.vertices.size() >= 4 ? 1 : 0;
+    }
     // Fills the whole output (a frame with no camera shows this).
     virtual void ClearOutput(const Color& c) {}
     // Reads the colour of the current output (the screen or the capture

@@ -205,3 +205,41 @@ TEST_F(Screenshot, VertexPointLightsFromTheShaderGlobalsLightTheirSurroundings) 
     Shader::SetGlobalInt("VERTEXTLIGHT_COUNT", 0);
     EXPECT_NEAR(Shoot().At(nearLeft).r, dark.At(nearLeft).r, 0.02f);
 }
+
+TEST_F(Screenshot, OverlaysDrawOverTheCamerasInOrderAndClipped) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->m_backgroundColor = {0, 0, 0, 1};
+    auto quad = [](float x0, float y0, float x1, float y1, Color c) {
+        OverlayDraw d;
+        d.vertices = {{{x0, y0}, {0, 0}, c}, {{x1, y0}, {1, 0}, c}, {{x1, y1}, {1, 1}, c}, {{x0, y1}, {0, 1}, c}};
+        return d;
+    };
+    auto& rs = RenderSystem::Get();
+    // Added first but ordered later: drawn on top.
+    int top = rs.AddOverlay([&](std::vector<OverlayDraw>& out, int, int) {
+        OverlayDraw d = quad(0, 0, 320, 240, {0, 0, 1, 0.5f});
+        d.clip = {100, 100, 20, 20};
+        out.push_back(d);
+    }, 10);
+    rs.AddOverlay([&](std::vector<OverlayDraw>& out, int w, int h) {
+        EXPECT_EQ(w, W);
+        EXPECT_EQ(h, H);
+        out.push_back(quad(10, 10, 50, 30, {1, 0, 0, 1}));
+        auto tex = std::make_shared<Texture2D>(1, 1);
+        tex->SetPixel(0, 0, {0, 1, 0, 1});
+        OverlayDraw d = quad(100, 100, 140, 140, Color::White());
+        d.texture = tex;
+        out.push_back(d);
+    });
+    Image img = Shoot();
+    EXPECT_EQ(img.At({30, 20, 0}), Color(1, 0, 0, 1));
+    EXPECT_EQ(img.At({5, 5, 0}), Color(0, 0, 0, 1));
+    Color blended = img.At({110, 110, 0});  // half blue over the textured green, inside the clip
+    EXPECT_NEAR(blended.g, 0.5f, 0.02f);
+    EXPECT_NEAR(blended.b, 0.5f, 0.02f);
+    EXPECT_EQ(img.At({130, 130, 0}), Color(0, 1, 0, 1));  // outside the clip
+    EXPECT_EQ(rs.LastStats().drawCalls, 3);
+
+    rs.RemoveOverlay(top);
+    EXPECT_EQ(Shoot().At({110, 110, 0}), Color(0, 1, 0, 1));
+}
