@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Sprite.h"
 
 #include <memory>
 #include <string>
@@ -34,11 +35,11 @@ public:
     }
 };
 
-// A sprite from the UI atlas by name, or a plain coloured rectangle.
+// A sprite (tinted by the colour), or a plain coloured rectangle.
 class Image : public Graphic {
     VW_COMPONENT(Image)
 public:
-    std::string m_sprite;  // name in the atlas; empty: a plain rectangle
+    std::shared_ptr<Sprite> m_sprite;  // none: a plain rectangle
     bool m_preserveAspect = false;
 
     template <class V> void Reflect(V& v) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Serialize.h"
 #include "engine/input/InputComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +21,8 @@ namespace Engine {
 
 void RegisterUIComponents() {
     RegisterInputComponents();
+    RegisterRenderComponents();
+    RegisterSpriteLoaders();
     ComponentRegistry::Register<RectTransform>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();

@@ -1,7 +1,8 @@
 #pragma once
 namespace Engine {
 // Registers the UI components (RectTransform, canvases, graphics, controls,
-// the event system) for prefabs and Instantiate. Idempotent; registers the
-// input components too, since UI prefabs carry the UI input module.
+// the event system, clips, sprites) for prefabs, Instantiate and Resources.
+// Idempotent; registers the input and render components too, since UI
+// prefabs carry the UI input module and textures.
 void RegisterUIComponents();
 }
