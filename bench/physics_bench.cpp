@@ -200,7 +200,7 @@ struct RawScene {
 template <class SceneT, class BodyT>
 void RunPhase(benchmark::State& state, int n, Phase phase) {
     std::vector<Vector3> cells = Cells(n);
-    double ms = 0, settle = 0;
+    double ms = 0, settle = 0;  // of the last iteration
     int loosened = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -210,31 +210,29 @@ void RunPhase(benchmark::State& state, int n, Phase phase) {
 
         std::vector<BodyT*> loose;
         int steps = phase == Rest ? kRestSteps : phase == Blast ? kBlastSteps : kLooseSteps;
+        auto allAsleep = [&] {
+            for (BodyT* b : loose)
+                if (!SceneT::Asleep(b)) return false;
+            return true;
+        };
+        int settledAt = -1;
         double t0 = Now();
         if (phase == Blast) scene->Explode(BlastPoint(cells), loose);
         if (phase == Loose) scene->AllLoose(loose);
-        for (int i = 0; i < steps; ++i) scene->Step();
+        for (int i = 1; i <= steps; ++i) {
+            scene->Step();
+            if (phase == Blast && settledAt < 0 && allAsleep()) settledAt = i;
+        }
         ms = (Now() - t0) * 1000.0 / steps;
 
         state.PauseTiming();
         loosened = static_cast<int>(loose.size());
-        settle = 0;
         if (phase == Blast) {
-            int s = steps;
-            auto allAsleep = [&] {
-                for (BodyT* b : loose)
-                    if (!SceneT::Asleep(b)) return false;
-                return true;
-            };
-            while (!allAsleep() && s < 500) {
+            for (int i = steps + 1; settledAt < 0 && i <= 500; ++i) {
                 scene->Step();
-                ++s;
+                if (allAsleep()) settledAt = i;
             }
-            settle = allAsleep() ? s * kDt : -1;
-            if (settle > 0) {
-                // The first step at which all were asleep.
-                settle = s * kDt;
-            }
+            settle = settledAt < 0 ? -1 : settledAt * kDt;  // -1: still moving after 10 s
         }
         scene.reset();
         state.ResumeTiming();

@@ -2,7 +2,9 @@
 // Rigidbody: puts its object under the physics simulation. The body's shape
 // is made of the enabled colliders on the same object (one collider: the body
 // turns about that collider's centre; several: about the object's origin).
-// A body without colliders still moves but touches nothing.
+// A body without colliders still moves but touches nothing. Colliders on
+// child objects are not part of it: without a Rigidbody of their own they are
+// scenery that follows their transform.
 //
 // Dynamic bodies are moved by physics: after every fixed step their
 // transform is written. Moving the transform of a dynamic body (or of its
