@@ -232,13 +232,14 @@ TEST_F(Content, MapsStandOnAGroundColliderUnderTheVehicleAndHaveThumbnails) {
     for (const auto& name : kMaps) {
         GameObject* map = Resources::Load<GameObject>("Prefabs/Model/Map/" + name);
         ASSERT_TRUE(map) << name;
-        Transform* scenery = map->GetTransform()->Find("Scenery");
-        ASSERT_TRUE(scenery) << name;
-        auto* filter = scenery->GetGameObject()->GetComponent<MeshFilter>();
-        auto* renderer = scenery->GetGameObject()->GetComponent<MeshRenderer>();
-        ASSERT_TRUE(filter && filter->SharedMesh()) << name;
-        ASSERT_TRUE(renderer && renderer->SharedMaterial() && renderer->SharedMaterial()->MainTexture()) << name;
-        ExpectWellFormed(*filter->SharedMesh(), name);
+        ASSERT_TRUE(map->GetTransform()->Find("Scenery")) << name;
+        for (auto* renderer : map->GetComponentsInChildren<MeshRenderer>(true)) {
+            auto* filter = renderer->GetGameObject()->GetComponent<MeshFilter>();
+            const std::string what = name + "/" + renderer->GetGameObject()->Name();
+            ASSERT_TRUE(filter && filter->SharedMesh()) << what;
+            ASSERT_TRUE(renderer->SharedMaterial() && renderer->SharedMaterial()->MainTexture()) << what;
+            ExpectWellFormed(*filter->SharedMesh(), what);
+        }
 
         auto colliders = map->GetComponentsInChildren<BoxCollider>(true);
         ASSERT_FALSE(colliders.empty()) << name;

@@ -7,7 +7,8 @@ Resource paths (no extension) that other code refers to:
   Voxel/Textures/CarPalette_<Paint>             vehicle palettes, one per paint
   Voxel/Materials/Orizin/Car_Paint_<Paint>      the vehicle paint materials
   Voxel/Materials/Paint/<ColorType>             bullet paint materials
-  Voxel/Maps/<Map>, Voxel/Materials/Map/Scenery map meshes and their material
+  Voxel/Maps/<Map>, Voxel/Maps/<Map>_Backdrop   map meshes (near, and far without shadows)
+  Voxel/Materials/Map/Scenery                   their material
   Prefabs/Model/Block/Orizin/<Vehicle>          plain vehicle templates
   Prefabs/Model/Block/Voxel/<Vehicle>           showroom vehicle templates
   Prefabs/Model/Map/<Map>                       map scenery templates
@@ -88,9 +89,14 @@ def map_prefab(name, scenery):
     colliders = [{"name": n, "components": [{"type": "BoxCollider", "m_center": [_num(c) for c in centre],
                                               "m_size": [_num(c) for c in size]}]}
                  for n, centre, size in scenery.colliders]
-    return _json({"name": name, "children": [
-        {"name": "Scenery", "components": _mesh_components("Voxel/Maps/" + name, "Voxel/Materials/Map/Scenery")},
-        {"name": "Colliders", "children": colliders}]})
+    children = [{"name": "Scenery",
+                 "components": _mesh_components("Voxel/Maps/" + name, "Voxel/Materials/Map/Scenery")}]
+    if scenery.backdrop.tris:
+        backdrop = _mesh_components("Voxel/Maps/%s_Backdrop" % name, "Voxel/Materials/Map/Scenery")
+        backdrop[1].update({"m_castShadows": False, "m_receiveShadows": False})
+        children.append({"name": "Backdrop", "components": backdrop})
+    children.append({"name": "Colliders", "children": colliders})
+    return _json({"name": name, "children": children})
 
 
 def _coloured(tris, palette):
@@ -108,7 +114,8 @@ def thumbnail(scenery, yaw=30.0, pitch=38.0, reach=15.0):
     view = raster._view(yaw, pitch)
     pts = [view((x, y, z)) for x in (-r, r) for y in (0.0, 4.0 / maps.UNIT) for z in (-r, r)]
     bounds = (min(p[0] for p in pts), max(p[0] for p in pts), min(p[1] for p in pts), max(p[1] for p in pts))
-    return png.encode(raster.render(_coloured(scenery.mesh.tris, MAP), THUMBNAIL, THUMBNAIL, yaw, pitch,
+    tris = _coloured(scenery.mesh.tris + scenery.backdrop.tris, MAP)
+    return png.encode(raster.render(tris, THUMBNAIL, THUMBNAIL, yaw, pitch,
                                     background=(150, 196, 232), bounds=bounds, margin=0.0))
 
 
@@ -140,6 +147,8 @@ def generate():
     for name in maps.ORDER:
         scenery = maps.build(name)
         out["Voxel/Maps/%s.obj" % name] = geometry.to_obj(scenery.mesh, HEADER).encode()
+        if scenery.backdrop.tris:
+            out["Voxel/Maps/%s_Backdrop.obj" % name] = geometry.to_obj(scenery.backdrop, HEADER).encode()
         out["Prefabs/Model/Map/%s.prefab" % name] = map_prefab(name, scenery)
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     return out

@@ -17,10 +17,14 @@ ORDER = ["Defalut", "Bridge", "Rooftop", "Park", "Cemetery"]
 class Scenery:
     def __init__(self, name):
         self.mesh = MeshBuilder(MAP, name)
+        # Far-off, large parts (open water, the building under a roof) drawn
+        # apart and without shadows, so the shadows stay sharp where the
+        # vehicle stands.
+        self.backdrop = MeshBuilder(MAP, name + "_Backdrop")
         self.colliders = []  # (name, centre, size)
 
-    def box(self, x0, x1, y0, y1, z0, z1, spec, faces=None, collide=None):
-        self.mesh.box(x0, x1, y0, y1, z0, z1, faces, default=spec)
+    def box(self, x0, x1, y0, y1, z0, z1, spec, faces=None, collide=None, backdrop=False):
+        (self.backdrop if backdrop else self.mesh).box(x0, x1, y0, y1, z0, z1, faces, default=spec)
         if collide:
             self.colliders.append((collide, ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2),
                                    (x1 - x0, y1 - y0, z1 - z0)))
@@ -148,24 +152,24 @@ def _bridge(s):
             s.box(xr - 0.07, xr + 0.07, y, y + 0.1, -half_l, half_l, "rail")
         s.colliders.append(("Rail%+d" % sign, (xr, 0.75, 0.0), (0.2, 1.1, 2 * half_l)))
     for z in (-18.0, 18.0):  # piers
-        s.box(-4.0, 4.0, -9.0, -1.2, z - 1.2, z + 1.2, "bridge")
-        s.box(-5.0, 5.0, -9.4, -9.0, z - 1.6, z + 1.6, "stone_dark")
-    s.box(-60, 60, -9.2, -9.0, -60, 60, "water", collide="Water")
+        s.box(-4.0, 4.0, -9.0, -1.2, z - 1.2, z + 1.2, "bridge", backdrop=True)
+        s.box(-5.0, 5.0, -9.4, -9.0, z - 1.6, z + 1.6, "stone_dark", backdrop=True)
+    s.box(-60, 60, -9.2, -9.0, -60, 60, "water", collide="Water", backdrop=True)
     for sign in (-1, 1):  # the banks the bridge spans between
         z_in, z_out = sign * half_l, sign * 60.0
         s.box(-60, 60, -9.0, -0.6, min(z_in, z_out), max(z_in, z_out), "grass",
-              {"front" if sign < 0 else "back": "soil", "left": "soil", "right": "soil"})
+              {"front" if sign < 0 else "back": "soil", "left": "soil", "right": "soil"}, backdrop=True)
         s.box(-half_w, half_w, -0.6, 0, min(z_in, z_out), max(z_in, z_out), "asphalt",
               collide="Road%+d" % sign)
     for k, (x, z, w, l) in enumerate(((-20, -30, 6, 1), (24, 10, 8, 1), (-30, 22, 5, 1), (14, -40, 7, 1))):
-        s.box(x - w / 2, x + w / 2, -9.0, -8.98, z - l / 2, z + l / 2, "water_light")
+        s.box(x - w / 2, x + w / 2, -9.0, -8.98, z - l / 2, z + l / 2, "water_light", backdrop=True)
 
 
 def _rooftop(s):
     """A flat roof high over the city: gravel, parapets, vents, a stair house."""
     half = 20.0
     s.ground(half, "gravel", depth=1.0, faces={"left": "brick", "right": "brick", "front": "brick", "back": "brick"})
-    s.box(-half, half, -40.0, -1.0, -half, half, "brick")  # the building below
+    s.box(-half, half, -40.0, -1.0, -half, half, "brick", backdrop=True)  # the building below
     for sign in (-1, 1):
         s.box(-half, half, 0, 1.1, sign * half - 0.3 if sign > 0 else -half, half if sign > 0 else -half + 0.3,
               "parapet", collide="ParapetZ%+d" % sign)
@@ -258,6 +262,7 @@ def build(name):
     s = Scenery(name)
     BUILDERS[name](s)
     s.mesh.transform((0.0, 0.0, 0.0), 1.0 / UNIT)
+    s.backdrop.transform((0.0, 0.0, 0.0), 1.0 / UNIT)
     s.colliders = [(n, tuple(c / UNIT for c in centre), tuple(v / UNIT for v in size))
                    for n, centre, size in s.colliders]
     return s

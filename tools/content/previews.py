@@ -48,4 +48,4 @@ def write_all(folder):
     for name in maps.ORDER:
         s = maps.build(name)
         raster.save(os.path.join(folder, "map_%s.png" % name),
-                    raster.render(_coloured(s.mesh.tris, MAP), 480, 480, 30, 35))
+                    raster.render(_coloured(s.mesh.tris + s.backdrop.tris, MAP), 480, 480, 30, 35))
