@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/localization/LocalizationManager.h"
 #include "game/control/DataStorageControl.h"
+#include "game/generator/VoxelGenerator.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -66,8 +67,7 @@ Engine::Routine DataControl::ILoadData() {
         }
     }
 
-    // TODO(voxel generator): call VoxelGenerator::Load() here, before the
-    // player's data, once game/generator provides it.
+    Generator::VoxelGenerator::Load();
 
     co_yield DataStorageControl::ILoad();
     co_yield nullptr;

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "game/common/Define.h"
+#include "game/generator/VoxelGenerator.h"
 #include "tests/game/data/GameDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,5 @@ TEST_F(ShippedTables, EveryVehicleAndMapHasItsTemplates) {
         EXPECT_NE(Define::GetMapTextrue(map), nullptr);
     }
     ASSERT_NE(DataControl::Localization(), nullptr);
+    EXPECT_FALSE(Kelvo::Generator::VoxelGenerator::PaintMaterials.empty()) << "the generator's materials load too";
 }
