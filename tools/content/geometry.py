@@ -1,9 +1,9 @@
 """Flat-shaded low-poly meshes with palette texture coordinates, and OBJ text.
 
-A face's look is a "spec": a swatch name of the mesh's palette, "paint"
+A face's look is a swatch name of the mesh's palette, "paint"
 (texture coordinates spread across the palette's paint square), or a split
-("cols", [(t0, t1, spec), ...]) / ("rows", [...]) that cuts the face into
-strips along its first or second edge, each with its own spec. None leaves a
+("cols", [(t0, t1, look), ...]) / ("rows", [...]) that cuts the face into
+strips along its first or second edge, each with its own look. None leaves a
 face or strip out where another part covers it, so that the voxelizer finds
 no surface inside the model.
 """
@@ -64,16 +64,16 @@ class MeshBuilder:
         self.paint_box = None  # (min, max) that "paint" coordinates span
 
     # ---------------------------------------------------------------- faces
-    def _uv(self, spec, p):
-        if spec != "paint":
-            return self.palette.uv(spec)
+    def _uv(self, look, p):
+        if look != "paint":
+            return self.palette.uv(look)
         lo, hi = self.paint_box
         size = sub(hi, lo)
         s = (p[2] - lo[2]) / size[2]
         t = 0.65 * (p[1] - lo[1]) / size[1] + 0.35 * (p[0] - lo[0]) / size[0]
         return self.palette.paint_uv(s, t)
 
-    def polygon(self, points, spec, outward=None):
+    def polygon(self, points, look, outward=None):
         """A planar convex polygon; `outward` is a point it must face away from."""
         points = list(points)
         n = newell(points)
@@ -82,33 +82,33 @@ class MeshBuilder:
             n = mul(n, -1.0)
         if n == (0.0, 0.0, 0.0):
             return
-        if isinstance(spec, tuple):
-            raise ValueError("split specs need a quad")
+        if isinstance(look, tuple):
+            raise ValueError("split looks need a quad")
         for i in range(1, len(points) - 1):
             a, b, c = points[0], points[i], points[i + 1]
-            self.tris.append((a, b, c, self._uv(spec, a), self._uv(spec, b), self._uv(spec, c), n))
+            self.tris.append((a, b, c, self._uv(look, a), self._uv(look, b), self._uv(look, c), n))
 
-    def quad(self, p0, p1, p2, p3, spec, outward):
+    def quad(self, p0, p1, p2, p3, look, outward):
         """p0 -> p1 is the first edge ("cols" run along it), p0 -> p3 the second."""
-        if isinstance(spec, tuple):
-            kind, parts = spec
-            for t0, t1, sub_spec in parts:
-                if sub_spec is None:  # a strip left open: another part covers it
+        if isinstance(look, tuple):
+            kind, parts = look
+            for t0, t1, sub_look in parts:
+                if sub_look is None:  # a strip left open: another part covers it
                     continue
                 if kind == "cols":
                     q = (lerp(p0, p1, t0), lerp(p0, p1, t1), lerp(p3, p2, t1), lerp(p3, p2, t0))
                 else:
                     q = (lerp(p0, p3, t0), lerp(p1, p2, t0), lerp(p1, p2, t1), lerp(p0, p3, t1))
-                self.quad(*q, sub_spec, outward)
+                self.quad(*q, sub_look, outward)
             return
-        self.polygon((p0, p1, p2, p3), spec, outward)
+        self.polygon((p0, p1, p2, p3), look, outward)
 
     # ----------------------------------------------------------- primitives
     def hexa(self, b, t, faces, default="paint"):
         """A six-sided solid from its bottom corners b and top corners t, each
         in the order (-x, -z), (+x, -z), (+x, +z), (-x, +z).
 
-        `faces` maps left/right/front/back/top/bottom to specs; a face given
+        `faces` maps left/right/front/back/top/bottom to looks; a face given
         None is left out (it is hidden inside another part). Faces split by
         "cols" along z (left, right) or x (front, back, top, bottom), by
         "rows" upwards (along z for top and bottom)."""
@@ -122,9 +122,9 @@ class MeshBuilder:
             "bottom": (b[0], b[1], b[2], b[3]),
         }
         for name, q in layout.items():
-            spec = faces.get(name, default)
-            if spec is not None:
-                self.quad(*q, spec, mid)
+            look = faces.get(name, default)
+            if look is not None:
+                self.quad(*q, look, mid)
 
     def loft(self, y0, rect0, y1, rect1, faces, default="paint"):
         """A solid between two horizontal rectangles (x0, x1, z0, z1); see hexa."""
@@ -138,7 +138,7 @@ class MeshBuilder:
 
     def cylinder_x(self, cx, cy, cz, radius, x0, x1, sides, tread, caps):
         """A prism around an axis parallel to x. `caps` maps "-x"/"+x" to a
-        list of (outer radius fraction, spec) rings from the outside in."""
+        list of (outer radius fraction, look) rings from the outside in."""
         ring = [(cy + radius * math.cos(2 * math.pi * (i + 0.5) / sides),
                  cz + radius * math.sin(2 * math.pi * (i + 0.5) / sides)) for i in range(sides)]
         axis_mid = (0.5 * (x0 + x1), cy, cz)
@@ -148,28 +148,28 @@ class MeshBuilder:
         for side, x in (("-x", x0), ("+x", x1)):
             rings = caps.get(side, [(1.0, tread)])
             inside = (x1 if side == "-x" else x0, cy, cz)
-            for k, (frac, spec) in enumerate(rings):
+            for k, (frac, look) in enumerate(rings):
                 inner = rings[k + 1][0] if k + 1 < len(rings) else 0.0
                 pts = lambda f: [(x, cy + (ya - cy) * f, cz + (za - cz) * f) for ya, za in ring]
                 outer_pts, inner_pts = pts(frac), pts(inner)
                 if inner <= 0.0:
-                    self.polygon(outer_pts, spec, inside)
+                    self.polygon(outer_pts, look, inside)
                 else:
                     for i in range(sides):
                         j = (i + 1) % sides
-                        self.polygon((outer_pts[i], outer_pts[j], inner_pts[j], inner_pts[i]), spec, inside)
+                        self.polygon((outer_pts[i], outer_pts[j], inner_pts[j], inner_pts[i]), look, inside)
 
     def cylinder_z(self, cx, cy, radius_x, radius_y, z0, z1, sides, body, caps):
-        """An elliptic prism around an axis parallel to z, caps by spec."""
+        """An elliptic prism around an axis parallel to z, caps by look."""
         ring = [(cx + radius_x * math.cos(2 * math.pi * i / sides),
                  cy + radius_y * math.sin(2 * math.pi * i / sides)) for i in range(sides)]
         mid = (cx, cy, 0.5 * (z0 + z1))
         for i in range(sides):
             (xa, ya), (xb, yb) = ring[i], ring[(i + 1) % sides]
             self.polygon(((xa, ya, z0), (xb, yb, z0), (xb, yb, z1), (xa, ya, z1)), body, mid)
-        for z, spec in ((z0, caps.get("back", body)), (z1, caps.get("front", body))):
-            if spec is not None:
-                self.polygon([(x, y, z) for x, y in ring], spec, mid)
+        for z, look in ((z0, caps.get("back", body)), (z1, caps.get("front", body))):
+            if look is not None:
+                self.polygon([(x, y, z) for x, y in ring], look, mid)
 
     # ------------------------------------------------------------ transform
     def bounds(self):

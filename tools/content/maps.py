@@ -23,8 +23,8 @@ class Scenery:
         self.backdrop = MeshBuilder(MAP, name + "_Backdrop")
         self.colliders = []  # (name, centre, size)
 
-    def box(self, x0, x1, y0, y1, z0, z1, spec, faces=None, collide=None, backdrop=False):
-        (self.backdrop if backdrop else self.mesh).box(x0, x1, y0, y1, z0, z1, faces, default=spec)
+    def box(self, x0, x1, y0, y1, z0, z1, look, faces=None, collide=None, backdrop=False):
+        (self.backdrop if backdrop else self.mesh).box(x0, x1, y0, y1, z0, z1, faces, default=look)
         if collide:
             self.colliders.append((collide, ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2),
                                    (x1 - x0, y1 - y0, z1 - z0)))
@@ -108,8 +108,8 @@ class Scenery:
                                        ((sx0 + sx1) / 2, height / 2, (sz0 + sz1) / 2),
                                        (abs(sx1 - sx0) + 0.1, height, abs(sz1 - sz0) + 0.1)))
 
-    def ground(self, half, spec, depth=0.6, faces=None):
-        self.box(-half, half, -depth, 0, -half, half, spec, faces, collide="Ground")
+    def ground(self, half, look, depth=0.6, faces=None):
+        self.box(-half, half, -depth, 0, -half, half, look, faces, collide="Ground")
 
 
 # ------------------------------------------------------------------ maps

@@ -104,7 +104,7 @@ def _arches(d):
     return [(z - r - 0.07, z + r + 0.07) for z in d["axles"]]
 
 
-def _lower_body(m, d, side_spec, top_spec, covered=None):
+def _lower_body(m, d, side_look, top_look, covered=None):
     """Segments between profile points, raised over the wheels into arches.
     `covered` = (z0, z1, inset): the top there is hidden under the cabin but
     for a ledge of `inset` along each side."""
@@ -126,15 +126,15 @@ def _lower_body(m, d, side_spec, top_spec, covered=None):
         zm = 0.5 * (z0 + z1)
         in_arch = any(a <= zm <= b for a, b in arches)
         y0 = arch_bottom if in_arch else d["clear"]
-        top_face = top_spec(zm)
+        top_face = top_look(zm)
         if covered and covered[0] < zm < covered[1]:
             f = covered[2] / d["width"]
             top_face = ("cols", [(0, f, top_face), (f, 1 - f, None), (1 - f, 1, top_face)])
         faces = {
-            "left": side_spec(zm), "right": side_spec(zm), "top": top_face,
+            "left": side_look(zm), "right": side_look(zm), "top": top_face,
             "bottom": "chassis",
-            "front": ("rows", [(0, 0.42, "trim"), (0.42, 1, side_spec(zm))]) if i == len(cuts) - 2 else None,
-            "back": ("rows", [(0, 0.35, "trim"), (0.35, 1, side_spec(zm))]) if i == 0 else None,
+            "front": ("rows", [(0, 0.42, "trim"), (0.42, 1, side_look(zm))]) if i == len(cuts) - 2 else None,
+            "back": ("rows", [(0, 0.35, "trim"), (0.35, 1, side_look(zm))]) if i == 0 else None,
         }
         # Where the top line slopes the solid is not a loft: build it from corners.
         b = [(-hw, y0, z0), (hw, y0, z0), (hw, y0, z1), (-hw, y0, z1)]
