@@ -89,10 +89,11 @@ public:
     void Record(Lanes p) {
         ++m_samples;
         Lanes q = p - m_origin;
-        Cell3 key = detail::CellOf(q, m_edgeL, m_inverse);
-        if (m_run < 0 || !(key == m_key)) {
+        detail::CellKey key = detail::CellOf(q, m_edgeL, m_inverse);
+        if (m_run < 0 || !(key == m_keyL)) {
             Flush();
-            StartRun(key);
+            m_keyL = key;
+            StartRun(key.ToCell3());
         }
         Lanes off = q - m_center;
         float d2 = off.LengthSquared();
@@ -185,6 +186,7 @@ private:
     // the samples counted and the nearest one so far.
     int32_t m_run = -1;
     Cell3 m_key{0, 0, 0};
+    detail::CellKey m_keyL{};
     Lanes m_center;
     int32_t m_count = 0;
     float m_best2 = 0;
@@ -205,6 +207,25 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
     if (!(step > 0.0f) || !std::isfinite(step)) return 0;
     const auto nverts = static_cast<int64_t>(g.vertices.size());
     const auto ntris = static_cast<int64_t>(g.triangles.size());
+    if (map.Empty()) {
+        // Room for about as many cells as the surface covers, so that a big
+        // grid does not copy its cells over and over while it grows. Never
+        // more than the grid holds.
+        double area = 0;
+        for (int64_t i = 0; i + 2 < ntris; i += 3) {
+            int32_t a = g.triangles[static_cast<size_t>(i)], b = g.triangles[static_cast<size_t>(i + 1)],
+                    c = g.triangles[static_cast<size_t>(i + 2)];
+            if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
+            Vector3 A = g.vertices[static_cast<size_t>(a)], B = g.vertices[static_cast<size_t>(b)],
+                    C = g.vertices[static_cast<size_t>(c)];
+            if (g.applyScale) { A *= g.scale; B *= g.scale; C *= g.scale; }
+            area += 0.5 * static_cast<double>(glm::length(glm::cross(B - A, C - A)));
+        }
+        const double edge = v.unitSize.x;
+        const double volume = static_cast<double>(v.totalUnit.x) * v.totalUnit.y * v.totalUnit.z;
+        const double estimate = std::min({area / (edge * edge) * 1.5 + 64.0, volume, double{1 << 23}});
+        if (estimate > 64.0) map.Reserve(static_cast<size_t>(estimate));
+    }
     for (size_t sm = 0; sm < g.subMeshes.size(); ++sm) {
         const auto& range = g.subMeshes[sm];
         for (int64_t i = range.indexStart; i < static_cast<int64_t>(range.indexStart) + range.indexCount; i += 3) {

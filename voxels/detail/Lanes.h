@@ -51,13 +51,27 @@ inline __m128i FloorLanes(__m128 r) {
     return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(r, _mm_cvtepi32_ps(i))));
 }
 
+// A cell coordinate kept in a register, so that the common test (is this
+// sample in the same cell as the last one?) needs no trip through memory.
+struct CellKey {
+    __m128i v;
+    bool operator==(const CellKey& o) const {
+        return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, o.v))) & 7) == 7;
+    }
+    Cell3 ToCell3() const {
+        alignas(16) int32_t out[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), v);
+        return {out[0], out[1], out[2]};
+    }
+};
+
 // floor(q / edge) per component. A multiply by the reciprocal is within a
 // few units in the last place of the true quotient, so its floor is the
 // quotient's floor unless it lies within 0.001 of a whole number (checked
 // for quotients below 1024, where that error is far smaller); only those
 // rare samples pay for the true division. Out-of-range input and NaN give
 // INT32_MIN, never undefined behaviour.
-inline Cell3 CellOf(Lanes q, Lanes edge, Lanes inverse) {
+inline CellKey CellOf(Lanes q, Lanes edge, Lanes inverse) {
     __m128 r = _mm_mul_ps(q.v, inverse.v);
     __m128i i = FloorLanes(r);
     __m128 frac = _mm_sub_ps(r, _mm_cvtepi32_ps(i));
@@ -66,9 +80,7 @@ inline Cell3 CellOf(Lanes q, Lanes edge, Lanes inverse) {
                                         _mm_cmpgt_ps(frac, _mm_set1_ps(0.999f))),
                               _mm_cmpnlt_ps(absR, _mm_set1_ps(1024.0f)));
     if (_mm_movemask_ps(unsure) & 7) i = FloorLanes(_mm_div_ps(q.v, edge.v));
-    alignas(16) int32_t out[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), i);
-    return {out[0], out[1], out[2]};
+    return {i};
 }
 
 #else
@@ -91,8 +103,14 @@ inline int32_t FloorToInt(float v) {
     return static_cast<int32_t>(std::floor(v));
 }
 
-inline Cell3 CellOf(Lanes q, Lanes edge, Lanes) {
-    return {FloorToInt(q.x / edge.x), FloorToInt(q.y / edge.y), FloorToInt(q.z / edge.z)};
+struct CellKey {
+    Cell3 c;
+    bool operator==(const CellKey& o) const { return c == o.c; }
+    Cell3 ToCell3() const { return c; }
+};
+
+inline CellKey CellOf(Lanes q, Lanes edge, Lanes) {
+    return {{FloorToInt(q.x / edge.x), FloorToInt(q.y / edge.y), FloorToInt(q.z / edge.z)}};
 }
 
 #endif
