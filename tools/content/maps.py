@@ -23,6 +23,10 @@ class Scenery:
         self.backdrop = MeshBuilder(MAP, name + "_Backdrop")
         self.colliders = []  # (name, centre, size)
 
+    def name(self, prefix):
+        """A collider name not used yet: the prefix and a number."""
+        return "%s%d" % (prefix, len(self.colliders))
+
     def box(self, x0, x1, y0, y1, z0, z1, look, faces=None, collide=None, backdrop=False):
         (self.backdrop if backdrop else self.mesh).box(x0, x1, y0, y1, z0, z1, faces, default=look)
         if collide:
@@ -31,7 +35,7 @@ class Scenery:
 
     # ------------------------------------------------------------- props
     def lamp(self, x, z, height=4.5, arm=(0, 1)):
-        self.box(x - 0.08, x + 0.08, 0, height, z - 0.08, z + 0.08, "metal_dark")
+        self.box(x - 0.08, x + 0.08, 0, height, z - 0.08, z + 0.08, "metal_dark", collide=self.name("Lamp"))
         ax, az = arm
         self.box(min(x, x + ax * 0.9) - 0.06, max(x, x + ax * 0.9) + 0.06, height - 0.12, height,
                  min(z, z + az * 0.9) - 0.06, max(z, z + az * 0.9) + 0.06, "metal_dark")
@@ -49,7 +53,7 @@ class Scenery:
             y += h
 
     def bare_tree(self, x, z, height=4.0):
-        self.box(x - 0.18, x + 0.18, 0, height, z - 0.18, z + 0.18, "trunk")
+        self.box(x - 0.18, x + 0.18, 0, height, z - 0.18, z + 0.18, "trunk", collide=self.name("Tree"))
         for k, (dx, dz, y) in enumerate(((0.8, 0.1, 0.55), (-0.7, 0.4, 0.7), (0.2, -0.8, 0.85))):
             yy = height * y
             self.box(min(x, x + dx) - 0.08, max(x, x + dx) + 0.08, yy, yy + 0.16,
@@ -57,6 +61,7 @@ class Scenery:
 
     def bench(self, x, z, along_x=True):
         w, d = (1.8, 0.6) if along_x else (0.6, 1.8)
+        self.colliders.append((self.name("Bench"), (x, 0.475, z), (w, 0.95, d)))
         self.box(x - w / 2, x + w / 2, 0.42, 0.5, z - d / 2, z + d / 2, "wood")
         back = (z + d / 2 - 0.08, z + d / 2) if along_x else None
         if along_x:
@@ -183,9 +188,9 @@ def _rooftop(s):
         s.box(x - 1.4, x + 1.4, 0, 1.6, z - 1.1, z + 1.1, "metal", {"top": ("cols", [(0, 0.1, "metal"),
                                                                                     (0.1, 0.9, "metal_dark"),
                                                                                     (0.9, 1, "metal")])},
-              collide="AirUnit%d" % len(s.colliders))
+              collide=s.name("AirUnit"))
     for x, z in ((10.0, 6.0), (-9.0, 8.0), (6.0, -14.0), (-6.0, -15.0), (15.0, 14.0)):
-        s.box(x - 0.3, x + 0.3, 0, 1.3, z - 0.3, z + 0.3, "metal")
+        s.box(x - 0.3, x + 0.3, 0, 1.3, z - 0.3, z + 0.3, "metal", collide=s.name("Vent"))
         s.box(x - 0.45, x + 0.45, 1.3, 1.45, z - 0.45, z + 0.45, "metal_dark")
     s.box(-14.0, -13.8, 0, 6.0, 14.0, 14.2, "metal_dark")  # antenna
     s.box(-14.6, -13.2, 5.0, 5.1, 14.05, 14.15, "metal_dark")
@@ -209,7 +214,7 @@ def _park(s):
     for x, z, ax in ((-4.5, 8.2, True), (4.5, 8.2, True), (8.2, -4.5, False), (-8.2, 4.5, False)):
         s.bench(x, z, ax)
     for x0, x1, z0, z1 in ((-26, -10, 6, 7), (10, 26, -7, -6), (6, 7, 10, 26), (-7, -6, -26, -10)):
-        s.box(x0, x1, 0, 0.9, z0, z1, "hedge", collide="Hedge%d" % len(s.colliders))
+        s.box(x0, x1, 0, 0.9, z0, z1, "hedge", collide=s.name("Hedge"))
     for x, z in ((-16, -16), (16, 16)):
         s.box(x - 2, x + 2, 0, 0.2, z - 2, z + 2, "soil")
         for k in range(9):
