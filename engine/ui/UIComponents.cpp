@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -39,6 +40,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<VerticalLayoutGroup>();
     ComponentRegistry::Register<ContentSizeFitter>();
     ComponentRegistry::Register<ScrollRect>();
+    ComponentRegistry::Register<RectMask2D>();
     ComponentRegistry::Register<Animation>();
     ComponentRegistry::Register<Animator>();
     RegisterDataAsset<AnimationClip>();

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/detail/UIDrawer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -16,9 +18,23 @@
 namespace Engine {
 
 UISystem::UISystem() {
+    // Drawn over everything else on the screen.
+    m_overlay = RenderSystem::Get().AddOverlay(
+        [](std::vector<OverlayDraw>& d, int w, int h) { UISystem::Get().BuildOverlay(d, w, h); }, 100);
     InputSystem& in = InputSystem::Get();
     in.SetUIHitTest([](Vector2 p) { return UISystem::Get().RaycastTop(p) != nullptr; });
     in.SetPathResolver([](const std::string& path) { return UISystem::Get().ScreenCenterOf(path); });
+}
+
+UISystem::~UISystem() {
+    if (auto* rt = Runtime::CurrentOrNull())
+        if (auto* r = rt->FindSystem<RenderSystem>()) r->RemoveOverlay(m_overlay);
+}
+
+void UISystem::BuildOverlay(std::vector<OverlayDraw>& draws, int width, int height) {
+    RebuildLayout();
+    if (!m_drawer) m_drawer = std::make_unique<detail::UIDrawer>();
+    m_drawer->Build(RootCanvases(), DefaultFont(), draws);
 }
 
 UISystem& UISystem::Get() { return Runtime::Current().System<UISystem>(); }

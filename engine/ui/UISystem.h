@@ -16,12 +16,15 @@ namespace Engine {
 class Canvas;
 class EventSystem;
 class Font;
+struct OverlayDraw;
+namespace detail { class UIDrawer; }
 class Graphic;
 class GameObject;
 
 class UISystem : public Subsystem {
 public:
     UISystem();
+    ~UISystem() override;
     static UISystem& Get();
 
     // Raycast targets under the point, topmost first: canvases by sorting
@@ -45,6 +48,11 @@ public:
     void RebuildLayout();
     void EndOfFrame() override { RebuildLayout(); }
 
+    // Appends the screen-space canvases, bottom first, to the renderer's
+    // screen overlay (the renderer calls this after its cameras in every
+    // rendered frame and capture).
+    void BuildOverlay(std::vector<OverlayDraw>& draws, int width, int height);
+
     // DejaVu Sans from the system's fonts, loaded on first use; null (and
     // logged once) when it is missing.
     Font* DefaultFont();
@@ -60,6 +68,8 @@ private:
     std::vector<Ref<Canvas>> m_canvases;  // in the order enabled
     std::vector<Ref<EventSystem>> m_eventSystems;
     std::shared_ptr<Font> m_font;
+    std::unique_ptr<detail::UIDrawer> m_drawer;
+    int m_overlay = 0;
     bool m_fontTried = false;
 };
 
