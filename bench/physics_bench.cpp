@@ -109,7 +109,9 @@ struct RawScene {
             auto* ia = static_cast<Info*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
             auto* ib = static_cast<Info*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
             if (!ia->dynamic && !ib->dynamic) return false;
-            return !(ia->weightless && ib->weightless);
+            if (ia->weightless && ib->weightless) return false;
+            // Held (weightless at rest) cubes meet only moving bodies with gravity.
+            return !((ia->weightless && !ib->dynamic) || (ib->weightless && !ia->dynamic));
         }
     };
     btDefaultCollisionConfiguration config;
@@ -151,9 +153,11 @@ struct RawScene {
             b->setCcdSweptSphereRadius(kEdge * 0.4f);
             world.addRigidBody(b.get());
             b->setGravity(btVector3(0, 0, 0));
-            // Weightless at rest holds its place (Rigidbody.h).
+            // Weightless at rest holds its place (Rigidbody.h): a resting kinematic body.
             b->setLinearFactor(btVector3(0, 0, 0));
             b->setAngularFactor(btVector3(0, 0, 0));
+            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            world.refreshBroadphaseProxy(b.get());
             cubes.push_back(std::move(b));
         }
     }
@@ -166,6 +170,7 @@ struct RawScene {
         infos[i].weightless = false;
         cubes[i]->setLinearFactor(btVector3(1, 1, 1));
         cubes[i]->setAngularFactor(btVector3(1, 1, 1));
+        cubes[i]->setCollisionFlags(cubes[i]->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         cubes[i]->setGravity(world.getGravity());
         world.refreshBroadphaseProxy(cubes[i].get());
         cubes[i]->activate(true);

@@ -31,11 +31,11 @@ btRigidBody* Dynamic(const Rigidbody& rb) {
 btRigidBody* Driven(const Rigidbody& rb) {
     Body* b = DynamicBody(rb);
     if (!b) return nullptr;
-    if (b->held) detail::World::SetHeld(*b, false);
+    if (b->held) detail::World::Get().SetHeld(*b, false);
     return b->rigid;
 }
 void HoldIfAtRest(Body& b) {
-    detail::World::SetHeld(b, b.rigid->getLinearVelocity().isZero() && b.rigid->getAngularVelocity().isZero());
+    detail::World::Get().SetHeld(b, b.rigid->getLinearVelocity().isZero() && b.rigid->getAngularVelocity().isZero());
 }
 Body* AnyBody(const Rigidbody& rb) {
     auto* w = detail::World::Find();

@@ -17,9 +17,9 @@
 // allows. So a resting model of weightless cubes is a set of independent
 // bodies that sleep, and a hit wakes only the cubes it pushes. Switching
 // gravity updates the body's contacts at once.
-// A weightless body at rest holds its place: contacts do not move it, so
-// loose cubes land on a resting model as on solid ground instead of sinking
-// into it (its cubes cannot push each other). A force, an impulse or a
+// A weightless body at rest holds its place: contacts neither move nor wake
+// it, so loose cubes land on a resting model as on solid ground instead of
+// sinking into it (its cubes cannot push each other). A force, an impulse or a
 // non-zero velocity sets it moving, and then it bounces like any body; it
 // holds again once it is at rest (asleep, or both velocities set to zero).
 //

@@ -56,7 +56,7 @@ void CallTriggerEnter(GameObject* target, const Ref<Collider>& other) {
 
 void World::RunTriggers() {
     std::vector<Ref<GameObject>> triggers;
-    for (Body* b : m_bodies)
+    for (Body* b : m_live)  // triggers are never parked
         if (b->trigger) triggers.emplace_back(b->go);
 
     for (auto& ref : triggers) {

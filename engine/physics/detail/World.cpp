@@ -40,7 +40,11 @@ struct PairFilter : btOverlapFilterCallback {
         if (ba->kind != Body::Kind::Dynamic && bb->kind != Body::Kind::Dynamic) return false;
         // Two weightless bodies never touch: a resting model stays a set of
         // independent sleeping bodies instead of one island.
-        return !(ba->weightless && bb->weightless);
+        if (ba->weightless && bb->weightless) return false;
+        // A held body meets only moving bodies that have gravity.
+        if (ba->held && bb->kind != Body::Kind::Dynamic) return false;
+        if (bb->held && ba->kind != Body::Kind::Dynamic) return false;
+        return true;
     }
 };
 
@@ -180,10 +184,11 @@ Body* World::BodyForChange(const Rigidbody& rb) {
 }
 
 void World::Park(Body& b) {
-    SetHeld(b, true);
     m_dynamics->removeRigidBody(b.rigid);
-    m_parked->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
     b.parked = true;
+    RemoveLive(b);
+    SetHeld(b, true);
+    m_parked->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
 }
 
 void World::Unpark(Body& b) {
@@ -191,14 +196,22 @@ void World::Unpark(Body& b) {
     m_parked->removeCollisionObject(b.object.get());
     m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
     b.parked = false;
+    AddLive(b);
+    b.parkAfter = m_step + kParkDelaySteps;
 }
 
 void World::SetHeld(Body& b, bool held) {
     held = held && b.weightless && b.kind == Body::Kind::Dynamic;
+    bool changed = held != b.held;
     b.held = held;
     btVector3 f = held ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
     b.rigid->setLinearFactor(f);
     b.rigid->setAngularFactor(f);
+    int flags = b.rigid->getCollisionFlags();
+    b.rigid->setCollisionFlags(held ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
+                                    : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Its pairs with scenery and kinematic bodies come and go with the state.
+    if (changed && !b.parked) m_dynamics->refreshBroadphaseProxy(b.rigid);
 }
 
 void World::UpdateAabb(Body& b) { (b.parked ? *m_parked : *m_dynamics).updateSingleAabb(b.object.get()); }
@@ -209,11 +222,26 @@ void World::DestroyBody(std::unique_ptr<Body>& b) {
     if (b->parked) m_parked->removeCollisionObject(b->object.get());
     else if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
     else m_dynamics->removeCollisionObject(b->object.get());
-    Body* last = m_bodies.back();
-    m_bodies[b->index] = last;
-    last->index = b->index;
-    m_bodies.pop_back();
+    RemoveLive(*b);
+    size_t i = b->index;
+    m_slots[i] = m_slots.back();
+    m_slots[i].body->index = i;
+    m_slots.pop_back();
     b.reset();
+}
+
+void World::AddLive(Body& b) {
+    b.liveIndex = static_cast<long>(m_live.size());
+    m_live.push_back(&b);
+}
+
+void World::RemoveLive(Body& b) {
+    if (b.liveIndex < 0) return;
+    Body* last = m_live.back();
+    m_live[static_cast<size_t>(b.liveIndex)] = last;
+    last->liveIndex = b.liveIndex;
+    m_live.pop_back();
+    b.liveIndex = -1;
 }
 
 void World::Rebuild(Entry& e) {
@@ -349,8 +377,8 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Colli
         b->object->setCollisionFlags(b->object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b->object->setUserPointer(b.get());
     b->sweepStart = bodyWorld;
-    Stamp(*b, parent);
     AddBody(*b);
+    Stamp(*b, parent);
     return b;
 }
 
@@ -360,18 +388,25 @@ void World::AddBody(Body& b) {
     b.maskBits = static_cast<int>(m_layerMasks[layer]);
     if (b.rigid) m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
     else m_dynamics->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
-    b.index = m_bodies.size();
-    m_bodies.push_back(&b);
+    b.index = m_slots.size();
+    SyncSlot slot;
+    slot.body = &b;
+    slot.go = b.go;
+    slot.transform = b.go->GetTransform();
+    slot.trigger = b.trigger;
+    m_slots.push_back(slot);
+    AddLive(b);
 }
 
 void World::Stamp(Body& b, const Pose& parentWorld) {
     const Transform* t = b.go->GetTransform();
-    b.stamp.localPos = t->LocalPosition();
-    b.stamp.localRot = t->LocalRotation();
-    b.stamp.localScale = t->LocalScale();
-    b.stamp.parent = t->Parent();
-    b.stamp.parentWorld = parentWorld;
-    b.stamp.layer = b.go->Layer();
+    TransformStamp& s = StampOf(b);
+    s.localPos = t->LocalPosition();
+    s.localRot = t->LocalRotation();
+    s.localScale = t->LocalScale();
+    s.parent = t->Parent();
+    s.parentWorld = parentWorld;
+    s.layer = b.go->Layer();
 }
 
 void World::PlaceFromTransform(GameObject* go) {
@@ -399,7 +434,7 @@ void World::PlaceFromTransform(GameObject* go) {
 void World::SetGravity(const Vector3& g) {
     m_gravity = g;
     m_dynamics->setGravity(ToBt(g));
-    for (Body* b : m_bodies)
+    for (Body* b : m_live)  // bodies with gravity are never parked
         if (b->rigid && b->rb && b->rb->UseGravity()) {
             b->rigid->setGravity(ToBt(g));
             b->rigid->activate(true);

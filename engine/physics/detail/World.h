@@ -73,6 +73,7 @@ struct Body {
     bool noContact = false;    // a rigid body without colliders
     bool parked = false;       // asleep and weightless: kept out of the simulation (see Parking)
     bool held = false;         // weightless at rest: contacts do not move it
+    uint64_t parkAfter = 0;    // step before which it is not parked again
     Kind kind = Kind::Static;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -80,9 +81,9 @@ struct Body {
     btRigidBody* rigid = nullptr;
     btTransform offset = btTransform::getIdentity();  // object frame → body frame
     Vector3 scale{1, 1, 1};                           // world scale the shape was built for
-    TransformStamp stamp;
     int layerBits = 1, maskBits = -1;
-    size_t index = 0;  // slot in the world's body list
+    size_t index = 0;       // slot in the world's list of all bodies
+    long liveIndex = -1;    // slot in its list of simulated bodies; -1 while parked
     // Trigger bookkeeping.
     btTransform sweepStart = btTransform::getIdentity();
     std::vector<uint64_t> overlaps;  // collider ids overlapping after the last step
@@ -98,6 +99,16 @@ struct CollectBodies : btBroadphaseAabbCallback {
         bodies.push_back(static_cast<Body*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer()));
         return true;
     }
+};
+
+// What the per-step transform check reads, kept apart from the bodies so
+// that a resting model is one pass over a compact array.
+struct SyncSlot {
+    Body* body = nullptr;
+    Transform* transform = nullptr;
+    GameObject* go = nullptr;
+    bool trigger = false;
+    TransformStamp stamp;
 };
 
 struct Entry {
@@ -131,9 +142,10 @@ public:
     Body* BodyForChange(const Rigidbody& rb);
     void Unpark(Body& b);
     void UpdateAabb(Body& b);
-    // A weightless body at rest holds its place (infinite mass in contacts);
-    // forces and velocities set it moving.
-    static void SetHeld(Body& b, bool held);
+    // A weightless body at rest holds its place: Bullet sees it as a resting
+    // kinematic body, so contacts neither move it nor wake it, and it joins
+    // no island. Forces and velocities set it moving (dynamic again).
+    void SetHeld(Body& b, bool held);
 
     // Moves every body of the object to where its transform is now.
     void PlaceFromTransform(GameObject* go);
@@ -182,8 +194,17 @@ private:
 
     std::unordered_map<const GameObject*, Entry> m_entries;
     std::vector<GameObject*> m_dirty;
-    std::vector<Body*> m_bodies;
+    TransformStamp& StampOf(const Body& b) { return m_slots[b.index].stamp; }
+    void AddLive(Body& b);
+    void RemoveLive(Body& b);
+
+    std::vector<SyncSlot> m_slots;  // every body
+    std::vector<Body*> m_live;      // the bodies in the simulated world
     Vector3 m_gravity{0, -9.81f, 0};
+    uint64_t m_step = 0;
+    // A body brought back stays in the simulation this long, so a mover
+    // resting next to parked bodies does not move them in and out each step.
+    static constexpr uint64_t kParkDelaySteps = 50;
     uint32_t m_layerMasks[32];
 };
 

@@ -17,14 +17,17 @@ float Inv(float s) { return s != 0 ? 1.0f / s : 1.0f; }
 } // namespace
 
 void World::FixedStep(float dt) {
+    ++m_step;
     Flush();
     SyncFromTransforms();
     Flush();
     std::vector<Body*> movers;
-    for (Body* b : m_bodies)
-        if (!b->parked && !b->trigger && !b->noContact &&
-            (b->kind == Body::Kind::Kinematic || (b->kind == Body::Kind::Dynamic && !b->weightless && b->rigid->isActive())))
+    for (Body* b : m_live) {
+        b->awakeBefore = b->rigid && b->rigid->isActive();
+        if (!b->trigger && !b->noContact &&
+            (b->kind == Body::Kind::Kinematic || (b->kind == Body::Kind::Dynamic && !b->weightless && b->awakeBefore)))
             movers.push_back(b);
+    }
     UnparkAround(movers);
     m_dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
@@ -39,22 +42,28 @@ void World::FixedStep(float dt) {
 void World::SyncFromTransforms() {
     const Transform* lastParent = nullptr;
     Pose lastParentPose;
-    for (size_t i = 0; i < m_bodies.size(); ++i) {
-        Body& b = *m_bodies[i];
-        b.awakeBefore = !b.parked && b.rigid && b.rigid->isActive();
-        const Transform* p = b.go->GetTransform()->Parent();
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        SyncSlot& slot = m_slots[i];
+        const Transform* t = slot.transform;
+        const Transform* p = t->Parent();
         if (p && p != lastParent) {
             lastParent = p;
             lastParentPose = WorldPoseOf(p);
         }
-        SyncBody(b, p ? lastParentPose : Pose{});
+        const Pose& pp = p ? lastParentPose : Pose{};
+        const TransformStamp& s = slot.stamp;
+        // The common case, answered from the compact array alone.
+        if (!slot.trigger && s.parent == p && s.localPos == t->LocalPosition() && s.localRot == t->LocalRotation() &&
+            s.localScale == t->LocalScale() && s.parentWorld == pp && s.layer == slot.go->Layer())
+            continue;
+        SyncBody(*slot.body, pp);  // may rebuild nothing now, only mark: the slot stays valid
     }
 }
 
 bool World::SyncBody(Body& b, const Pose& pp) {
     const Transform* t = b.go->GetTransform();
     const Transform* p = t->Parent();
-    TransformStamp& s = b.stamp;
+    TransformStamp& s = StampOf(b);
     if (s.parent == p && s.localPos == t->LocalPosition() && s.localRot == t->LocalRotation() &&
         s.localScale == t->LocalScale() && s.parentWorld == pp && s.layer == b.go->Layer()) {
         if (b.trigger) b.sweepStart = b.object->getWorldTransform();
@@ -82,29 +91,33 @@ bool World::SyncBody(Body& b, const Pose& pp) {
 // Writes the pose of every dynamic body that moved in this step into its
 // transform, as local values under the parent pose seen before the step.
 void World::WriteBack() {
-    for (Body* bp : m_bodies) {
-        Body& b = *bp;
-        if (b.kind != Body::Kind::Dynamic || b.parked) continue;
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        Body& b = *m_live[i];
+        if (b.kind != Body::Kind::Dynamic) continue;
         if (!b.awakeBefore && !b.rigid->isActive()) {
-            if (b.weightless && !b.trigger && b.rigid->getActivationState() == ISLAND_SLEEPING) Park(b);
+            if (b.weightless && !b.trigger && m_step >= b.parkAfter && b.rigid->getActivationState() == ISLAND_SLEEPING) {
+                Park(b);  // takes b out of this list: its slot now holds another body
+                --i;
+            }
             continue;
         }
         Pose obj = b.ObjectPose();
-        const Pose& pp = b.stamp.parentWorld;
+        TransformStamp& stamp = StampOf(b);
+        const Pose& pp = stamp.parentWorld;
         Quaternion invRot = glm::inverse(pp.rot);
         Vector3 lp = invRot * (obj.pos - pp.pos);
         lp *= Vector3(Inv(pp.scale.x), Inv(pp.scale.y), Inv(pp.scale.z));
         Transform* t = b.go->GetTransform();
         t->SetLocalPosition(lp);
         t->SetLocalRotation(invRot * obj.rot);
-        b.stamp.localPos = t->LocalPosition();
-        b.stamp.localRot = t->LocalRotation();
+        stamp.localPos = t->LocalPosition();
+        stamp.localRot = t->LocalRotation();
     }
 }
 
 // Trigger parts of objects whose solid part carries the rigid body.
 void World::MoveFollowers() {
-    for (Body* bp : m_bodies) {
+    for (Body* bp : m_live) {
         Body& b = *bp;
         if (!b.follower) continue;
         auto it = m_entries.find(b.go);
@@ -114,7 +127,7 @@ void World::MoveFollowers() {
         b.object->setWorldTransform(bw);
         b.object->setInterpolationWorldTransform(bw);
         UpdateAabb(b);
-        b.stamp = it->second.solid->stamp;
+        StampOf(b) = StampOf(*it->second.solid);
     }
 }
 

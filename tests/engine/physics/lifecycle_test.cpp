@@ -1,5 +1,6 @@
 // Bodies through object life: activation, pooling, re-parenting, copying
 // and destruction.
+#include "engine/core/Resources.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace Engine;
@@ -111,6 +112,34 @@ TEST_F(Life, CopiesCarryTheirSettingsAndGetTheirOwnBodies) {
     Aabb b = cbox->Bounds();
     EXPECT_NEAR(b.Center().y, 0.5f, 1e-5f);
     EXPECT_NEAR(b.Size().x, 0.4f, 1e-5f);
+}
+
+TEST(PhysicsPrefabs, TemplatesTakeNoPartAndTheirCopiesDo) {
+    RuntimeConfig config;
+    config.assetRoot = VW_TEST_DATA "/engine/physics";
+    Runtime runtime(config);
+    RegisterPhysicsComponents();
+    SceneManager::RegisterScene("PhysicsTest", [](Scene&) {});
+    SceneManager::LoadScene("PhysicsTest");
+
+    GameObject* voxel = Resources::Load<GameObject>("Prefabs/Voxel");
+    GameObject* bullet = Resources::Load<GameObject>("Prefabs/Bullet");
+    ASSERT_NE(voxel, nullptr);
+    ASSERT_NE(bullet, nullptr);
+    auto* rb = voxel->GetComponent<Rigidbody>();
+    EXPECT_FLOAT_EQ(rb->Mass(), 0.5f);
+    EXPECT_FLOAT_EQ(rb->Drag(), 0.1f);
+    EXPECT_FALSE(rb->UseGravity());
+    EXPECT_EQ(voxel->GetComponent<BoxCollider>()->Center(), Vector3(0, 0.1f, 0));
+    auto* sphere = bullet->GetComponent<SphereCollider>();
+    EXPECT_TRUE(sphere->IsTrigger());
+    EXPECT_FALSE(sphere->Enabled());
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 1).empty()) << "templates are not in the world";
+
+    GameObject* copy = Instantiate(voxel);
+    runtime.Frame();
+    EXPECT_EQ(PhysicsFixture::Names(Physics::OverlapSphere(Vector3(0, 0.1f, 0), 0.05f)), (List{"Voxel"}));
+    EXPECT_EQ(copy->Layer(), Layers::NameToLayer("Voxel"));
 }
 
 } // namespace

@@ -84,6 +84,51 @@ TEST_F(Triggers, PassingTriggerReportsEveryColliderInPathOrder) {
     EXPECT_NEAR(bullet->GetTransform()->Position().x, 4, 1e-4f) << "nothing stopped it";
 }
 
+// What an explosion bullet does in its hook: stop, find the voxels around
+// the contact, give them gravity and push them, all inside the step.
+class Blast : public Behaviour {
+    VW_COMPONENT(Blast)
+public:
+    std::vector<Collider*> hit;
+    void OnTriggerEnter(Collider&) override {
+        GetComponent<Collider>()->SetEnabled(false);
+        GetComponent<Rigidbody>()->SetVelocity(Vector3(0));
+        Vector3 c = GetTransform()->Position();
+        hit = Physics::OverlapSphere(c, 0.5f, Layers::GetMask({"Voxel"}));
+        for (Collider* col : hit) {
+            Rigidbody* rb = col->AttachedRigidbody();
+            rb->SetUseGravity(true);
+            rb->AddExplosionForce(200, c, 0.5f, 0, ForceMode::Force);
+        }
+    }
+};
+
+TEST_F(Triggers, HookCanQueryAndPushInsideTheStep) {
+    std::vector<Rigidbody*> wall;
+    for (int y = -3; y <= 3; ++y)
+        for (int z = -3; z <= 3; ++z) wall.push_back(Voxel("w", Vector3(3, y * 0.2f, z * 0.2f)));
+    runtime.RunFrames(60);
+    Rigidbody* bullet = Ball("bullet", Vector3(0), 0.1f, true, false);
+    auto* blast = bullet->GetGameObject()->AddComponent<Blast>();
+    bullet->AddForce(Vector3(2000, 0, 0));  // 0.8 m per step: reaches the wall in the fourth
+    runtime.RunFrames(4);
+    ASSERT_FALSE(blast->hit.empty());
+    runtime.RunFrames(5);
+    int moved = 0;
+    for (Rigidbody* v : wall) {
+        bool wasHit = std::find(blast->hit.begin(), blast->hit.end(), v->GetComponent<Collider>()) != blast->hit.end();
+        EXPECT_EQ(v->UseGravity(), wasHit);
+        if (wasHit) {
+            EXPECT_GT(v->GetTransform()->Position().x, 3.0f) << "pushed away from the blast";
+            ++moved;
+        } else {
+            EXPECT_TRUE(v->IsSleeping());
+        }
+    }
+    EXPECT_GT(moved, 4);
+    EXPECT_LT(moved, static_cast<int>(wall.size()));
+}
+
 TEST_F(Triggers, LayerMatrixDecidesWhatATriggerSees) {
     int voxel = Layers::NameToLayer("Voxel");
     Physics::IgnoreLayerCollision(0, voxel);
