@@ -7,13 +7,21 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
 #include "voxels/MeshVoxelizer.h"
 #include "voxels/VoxelRun.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -114,6 +122,72 @@ bool WriteCells(const std::string& path, MVoxels::VoxelRun& run, std::string& er
     return true;
 }
 
+bool EndsWithPng(const std::string& file) {
+    if (file.size() < 5) return false;
+    std::string ext = file.substr(file.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+constexpr int kShotWidth = 960, kShotHeight = 720;
+
+// The voxel model as the game shows it: one cube per cell in the texel
+// colour its cell sampled, centre cubes in the default material, on a
+// neutral ground under a sun, seen from a three-quarter view.
+bool RenderModel(MVoxels::VoxelRun& run, const std::shared_ptr<Engine::Texture2D>& texture,
+                 const std::string& file, std::string& error) {
+    const auto& v = run.vData;
+    const float edge = v.unitSize.x;
+    auto cube = MeshVoxelizer::defaultVoxelMesh()->Clone();
+    {
+        std::vector<Engine::Vector3> verts = cube->Vertices();
+        const Engine::Vector3 ext = cube->GetBounds().extents;
+        for (auto& p : verts) p = p / (ext * 2.0f) * edge;
+        cube->SetVertices(std::move(verts));
+    }
+    auto paint = std::make_shared<Engine::Material>();
+    if (texture) paint->SetMainTexture(texture);
+    else paint->SetColor({0.75f, 0.75f, 0.75f, 1});
+    auto place = [](const std::shared_ptr<Engine::Mesh>& mesh, const std::shared_ptr<Engine::Material>& mat,
+                    const Engine::Vector3& at) {
+        auto* go = Engine::GameObject::Create("Voxel");
+        go->GetTransform()->SetPosition(at);
+        go->AddComponent<Engine::MeshFilter>()->SetSharedMesh(mesh);
+        go->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(mat);
+    };
+    run.voxelDict.ForEach([&](const MVoxels::VoxelInt3&, const MVoxels::VoxelData& d) {
+        auto m = cube->Clone();
+        m->SetUV(std::vector<Engine::Vector2>(m->Vertices().size(), run.UVOf(d)));
+        place(m, paint, d.center);
+    });
+    for (const auto& c : run.centerVoxels) place(cube, MeshVoxelizer::defaultMaterial(), c);
+
+    const Engine::Vector3 size(edge * v.totalUnit.x, edge * v.totalUnit.y, edge * v.totalUnit.z);
+    const Engine::Vector3 centre = v.origin + size * 0.5f;
+    const float longest = std::max({size.x, size.y, size.z});
+    auto ground = std::make_shared<Engine::Material>();
+    ground->SetColor({0.55f, 0.55f, 0.52f, 1});
+    place(Engine::Mesh::CreatePlane(longest * 6.0f), ground, {centre.x, v.origin.y - edge * 0.01f, centre.z});
+
+    auto* sun = Engine::GameObject::Create("Sun");
+    sun->GetTransform()->SetRotation(Engine::LookRotation(Engine::Vector3(0.4f, -1.0f, 0.6f)));
+    auto* light = sun->AddComponent<Engine::Light>();
+    light->m_type = Engine::LightType::Directional;
+    light->m_shadows = Engine::LightShadows::Soft;
+
+    auto* eye = Engine::GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->GetTransform()->SetPosition(centre + glm::normalize(Engine::Vector3(1.0f, 0.8f, -1.0f)) * (longest * 1.8f));
+    eye->GetTransform()->LookAt(centre);
+    auto* cam = eye->AddComponent<Engine::Camera>();
+    cam->m_backgroundColor = {0.62f, 0.74f, 0.86f, 1};
+    cam->m_nearClipPlane = longest * 0.01f;
+    cam->m_farClipPlane = longest * 20.0f;
+
+    Engine::Runtime::Current().Frame();
+    return Engine::RenderSystem::Get().SaveScreenshot(file, kShotWidth, kShotHeight, error);
+}
+
 } // namespace
 
 int RunVoxelize(const VoxelizeOptions& o) {
@@ -123,6 +197,10 @@ int RunVoxelize(const VoxelizeOptions& o) {
         return Fail("--approximation must be on or off, not \"" + o.approximation + "\"");
     if (o.precision != "low" && o.precision != "standard" && o.precision != "high" && o.precision != "veryhigh")
         return Fail("--precision must be low, standard, high or veryhigh, not \"" + o.precision + "\"");
+
+    if (!o.screenshot.empty() && !EndsWithPng(o.screenshot))
+        return Fail("--screenshot needs a file name ending in .png: " + o.screenshot);
+    if (!o.texture.empty() && o.screenshot.empty()) return Fail("--texture colours a --screenshot; give one");
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.mesh, ec)) return Fail(o.mesh + ": no such file");
@@ -137,10 +215,28 @@ int RunVoxelize(const VoxelizeOptions& o) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return Fail(o.mesh + ": the mesh has a NaN or infinite vertex coordinate");
 
+    std::shared_ptr<Engine::Texture2D> texture;
+    if (!o.texture.empty()) {
+        texture = Engine::Texture2D::LoadPng(o.texture, error);
+        if (!texture) return Fail(error.empty() ? o.texture + ": not a PNG image" : error);
+    }
+
     Engine::RuntimeConfig config;
     config.headless = true;
     Engine::Runtime runtime(config);
     Engine::RegisterRenderComponents();
+    // A screenshot needs a GL context, on SDL's offscreen driver (no display).
+    std::unique_ptr<Engine::Window> offscreen;
+    if (!o.screenshot.empty()) {
+        Engine::Screen::SetHeadlessSize(kShotWidth, kShotHeight);
+        Engine::Window::Options wo;
+        wo.width = kShotWidth;
+        wo.height = kShotHeight;
+        wo.offscreen = true;
+        offscreen = Engine::Window::Open(wo, error);
+        if (!offscreen) return Fail("cannot take a screenshot without a GL context: " + error);
+        Engine::RenderSystem::Get();
+    }
     Engine::SceneManager::RegisterScene("Voxelize", [](Engine::Scene&) {});
     Engine::SceneManager::LoadScene("Voxelize");
 
@@ -160,6 +256,8 @@ int RunVoxelize(const VoxelizeOptions& o) {
     run.FillCenterSpace();
 
     if (!o.out.empty() && !WriteCells(o.out, run, error)) return Fail(error);
+    if (!o.screenshot.empty() && !RenderModel(run, texture, o.screenshot, error))
+        return Fail("cannot write the screenshot: " + error);
 
     const auto& ms = run.PhaseMilliseconds();
     const auto& t = run.vData.totalUnit;
@@ -183,6 +281,10 @@ void AddVoxelizeCommand(CLI::App& cli, AppOptions& options) {
     sub->add_option("--precision", vo->precision, "Sampling step: low, standard, high or veryhigh (default standard)");
     sub->add_option("--out", vo->out, "Write the cells as JSON: totalUnit, edge, origin, cells in map order, "
                                       "centerCells as cell indices in fill order");
+    sub->add_option("--screenshot", vo->screenshot,
+                    "Also render the voxel model (three-quarter view, on a ground, lit) to FILE.png");
+    sub->add_option("--texture", vo->texture,
+                    "With --screenshot: the PNG whose texels colour the voxels (default: plain grey)");
     sub->callback([&options, vo] { options.subcommand = [vo] { return RunVoxelize(*vo); }; });
 }
 

@@ -16,6 +16,8 @@ struct VoxelizeOptions {
     std::string approximation = "on";   // on | off
     std::string precision = "standard"; // low | standard | high | veryhigh
     std::string out;                    // cells as JSON, when set
+    std::string screenshot;             // a PNG of the voxel model, when set
+    std::string texture;                // the PNG the voxels take their texel colours from
 };
 
 void AddVoxelizeCommand(CLI::App& cli, AppOptions& options);

@@ -28,7 +28,9 @@ const char* kBox =
 } // namespace
 
 TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
-    struct Case { std::string file, fill, approximation, precision, expect; };
+    struct Case {
+        std::string file, fill, approximation, precision, expect, screenshot = "", texture = "";
+    };
     const std::string box = Write("box.obj", kBox);
     const Case cases[] = {
         {"/no/such/mesh.obj", "none", "on", "standard", "no such file"},
@@ -39,6 +41,8 @@ TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
         {box, "w", "on", "standard", "--fill"},
         {box, "none", "maybe", "standard", "--approximation"},
         {box, "none", "on", "ultra", "--precision"},
+        {box, "none", "on", "standard", "ending in .png", "shot.jpg"},
+        {box, "none", "on", "standard", "--texture colours a --screenshot", "", "palette.png"},
     };
     for (const auto& c : cases) {
         VoxelizeOptions o;
@@ -47,6 +51,8 @@ TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
         o.fill = c.fill;
         o.approximation = c.approximation;
         o.precision = c.precision;
+        o.screenshot = c.screenshot;
+        o.texture = c.texture;
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         int code = RunVoxelize(o);
