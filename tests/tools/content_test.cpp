@@ -9,7 +9,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -255,5 +257,35 @@ TEST_F(Content, MapsStandOnAGroundColliderUnderTheVehicleAndHaveThumbnails) {
         auto thumb = Resources::Load<Texture2D>("Textures/Map/" + name);
         ASSERT_TRUE(thumb) << name;
         EXPECT_EQ(thumb->Width(), thumb->Height()) << name;
+    }
+}
+
+TEST_F(Content, LooseVoxelsComeToRestOnTheGroundOfEveryMap) {
+    SceneManager::RegisterScene("ContentTest", [](Scene&) {});
+    SceneManager::LoadScene("ContentTest");
+    struct Drop {
+        std::string map;
+        Vector3 from;
+        float restY;  // world height of the top it lands on (the map is at scale 5)
+    };
+    std::vector<Drop> drops;
+    for (const auto& name : kMaps) drops.push_back({name, {2.0f, 3.0f, 3.0f}, 0.0f});
+    drops.push_back({"Bridge", {20.0f, 3.0f, 0.0f}, -9.0f});  // over the rail, onto the river
+    const float edge = 0.4f;
+    for (const auto& d : drops) {
+        GameObject* tpl = Resources::Load<GameObject>("Prefabs/Model/Map/" + d.map);
+        ASSERT_TRUE(tpl) << d.map;
+        GameObject* map = Instantiate(tpl);
+        map->GetTransform()->SetLocalScale(Vector3(5));
+        GameObject* cube = GameObject::Create("Voxel");
+        cube->GetTransform()->SetPosition(d.from);
+        cube->AddComponent<BoxCollider>()->SetSize(Vector3(edge));
+        auto* body = cube->AddComponent<Rigidbody>();
+        runtime.RunFrames(250);  // five seconds of fixed steps
+        Vector3 p = cube->GetTransform()->Position();
+        EXPECT_NEAR(p.y, d.restY + edge / 2, 0.05f) << d.map << " from " << d.from.x << "," << d.from.z;
+        EXPECT_LT(glm::length(body->Velocity()), 0.1f) << d.map;
+        DestroyImmediate(cube);
+        DestroyImmediate(map);
     }
 }
