@@ -2,7 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/ui/MNotificationManager.h"
 #include "framework/ui/MUIManager.h"
 #include "framework/ui/Registration.h"
@@ -43,6 +46,21 @@ GameObject* FrameworkUIFixture::MakeTemplate(const std::string& name, bool withI
     GameObject* stored = detail::InstantiateInto(go, nullptr, runtime.TemplateScene());
     DestroyImmediate(go);
     return stored;
+}
+
+} // namespace FrameworkUITest
+
+namespace FrameworkUITest {
+
+void FrameworkUIFixture::WithEvents() {
+    if (!Engine::EventSystem::Current()) Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+}
+
+void FrameworkUIFixture::TapAt(Engine::Vector2 p) {
+    auto script = std::make_unique<Engine::ScriptedInput>();
+    script->Tap(Engine::Time::UnscaledTimeAsDouble() + 0.001, p);
+    Engine::InputSystem::Get().AddSource(std::move(script));
+    runtime.RunFrames(6);
 }
 
 } // namespace FrameworkUITest

@@ -30,6 +30,10 @@ struct FrameworkUIFixture : ::testing::Test {
         return dynamic_cast<Engine::RectTransform*>(go->GetTransform());
     }
     void Frames(int n) { runtime.RunFrames(n); }
+    // A tap at a screen pixel on the next frame, then enough frames for it to land.
+    void TapAt(Engine::Vector2 p);
+    // The UI's event system (made on first use).
+    void WithEvents();
 };
 
 } // namespace FrameworkUITest
