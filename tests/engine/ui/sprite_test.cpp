@@ -51,3 +51,28 @@ TEST_F(Sprites, ARectangleOutsideItsTextureIsMovedInside) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's icon atlas (made by tools/gen_ui_icons.py) has the icons the HUD asks for.
+TEST(IconAtlas, HoldsTheIconsTheGameLooksUp) {
+    Runtime runtime;
+    RegisterUIComponents();
+    auto atlas = Resources::Load<SpriteAtlas>("UI/Icons");
+    ASSERT_TRUE(atlas);
+    for (const char* name : {"icon_theme0_131", "icon_theme0_53", "icon_theme0_146", "icon_theme0_145",
+                             "icon_theme0_129", "reset_mark"}) {
+        auto s = atlas->GetSprite(name);
+        ASSERT_TRUE(s) << name;
+        // Something is drawn in it, and it stays inside its own cell.
+        const auto& px = s->GetTexture()->RawPixels();
+        int w = s->GetTexture()->Width(), ink = 0;
+        Rect r = s->GetRect();
+        for (int y = int(r.y); y < int(r.y + r.height); ++y)
+            for (int x = int(r.x); x < int(r.x + r.width); ++x) ink += px[static_cast<size_t>(y) * w + x].a > 128;
+        EXPECT_GT(ink, 200) << name;
+        EXPECT_EQ(px[static_cast<size_t>(r.y - 1 < 0 ? 0 : r.y - 1) * w + int(r.x)].a, 0) << name;
+    }
+}
+
+} // namespace
