@@ -122,10 +122,20 @@ def _lower_body(m, d, side_look, top_look, covered=None):
         return prof[-1][1]
 
     hw = d["width"] / 2
-    for i, (z0, z1) in enumerate(zip(cuts, cuts[1:])):
+    spans = list(zip(cuts, cuts[1:]))
+    bottoms = [arch_bottom if any(a <= 0.5 * (z0 + z1) <= b for a, b in arches) else d["clear"]
+               for z0, z1 in spans]
+
+    def well(i, j, z):
+        """The wall of a wheel arch where segment i meets the raised segment j."""
+        if 0 <= j < len(spans) and bottoms[j] > bottoms[i]:
+            frac = (bottoms[j] - bottoms[i]) / (top(z) - bottoms[i])
+            return ("rows", [(0, frac, "chassis"), (frac, 1, None)])
+        return None
+
+    for i, (z0, z1) in enumerate(spans):
         zm = 0.5 * (z0 + z1)
-        in_arch = any(a <= zm <= b for a, b in arches)
-        y0 = arch_bottom if in_arch else d["clear"]
+        y0 = bottoms[i]
         top_face = top_look(zm)
         if covered and covered[0] < zm < covered[1]:
             f = covered[2] / d["width"]
@@ -133,8 +143,9 @@ def _lower_body(m, d, side_look, top_look, covered=None):
         faces = {
             "left": side_look(zm), "right": side_look(zm), "top": top_face,
             "bottom": "chassis",
-            "front": ("rows", [(0, 0.42, "trim"), (0.42, 1, side_look(zm))]) if i == len(cuts) - 2 else None,
-            "back": ("rows", [(0, 0.35, "trim"), (0.35, 1, side_look(zm))]) if i == 0 else None,
+            "front": ("rows", [(0, 0.42, "trim"), (0.42, 1, side_look(zm))]) if i == len(spans) - 1
+            else well(i, i + 1, z1),
+            "back": ("rows", [(0, 0.35, "trim"), (0.35, 1, side_look(zm))]) if i == 0 else well(i, i - 1, z0),
         }
         # Where the top line slopes the solid is not a loft: build it from corners.
         b = [(-hw, y0, z0), (hw, y0, z0), (hw, y0, z1), (-hw, y0, z1)]
@@ -223,7 +234,6 @@ def _bus(m, d):
     L, hw, H = d["length"], d["width"] / 2, d["height"]
     z0, z1 = -L / 2, L / 2
     clear = 0.42
-    arch_bottom = 2 * d["wheel_r"] + 0.06
     band = (0.48, 0.88)  # window band, as fractions of the side height
 
     def pillars(n, lo, hi):
@@ -244,14 +254,9 @@ def _bus(m, d):
             cols += [(0.98, 1.0, "paint")]
         return ("cols", cols)
 
-    cuts = sorted({z0, z1} | {a for arch in _arches(d) for a in arch})
-    for i, (za, zb) in enumerate(zip(cuts, cuts[1:])):
-        zm = 0.5 * (za + zb)
-        in_arch = any(a <= zm <= b for a, b in _arches(d))
-        y0 = arch_bottom if in_arch else clear
-        faces = {"top": None, "bottom": "chassis", "left": "paint", "right": "paint",
-                 "front": "paint" if i == len(cuts) - 2 else None, "back": "paint" if i == 0 else None}
-        m.box(-hw, hw, y0, band[0] * H, za, zb, faces)
+    # Below the window band: the lower body with its wheel arches, its top under the upper body.
+    _lower_body(m, dict(d, profile=[(z0, band[0] * H), (z1, band[0] * H)], clear=clear),
+                lambda z: "paint", lambda z: None)
     # The upper body with the window band is one piece: windows run across the arches.
     top = (band[1] - band[0]) / (1 - band[0])  # the band's top within the upper body
     m.box(-hw, hw, band[0] * H, H, z0, z1,
