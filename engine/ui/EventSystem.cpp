@@ -54,6 +54,10 @@ void EventSystem::OnDisable() {
     m_presses.clear();
 }
 
+bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
+    return pointerId < 0 ? !m_presses.empty() : m_presses.count(pointerId) > 0;
+}
+
 void EventSystem::Process(const std::vector<Pointer>& pointers) {
     for (const Pointer& p : pointers) {
         if (!p.ownedByUI) continue;

@@ -27,6 +27,10 @@ public:
     // The one most recently enabled, or null.
     static EventSystem* Current();
 
+    // A pointer that the UI owns is down (that one, or any for -1): the
+    // press went to the UI, not to the game.
+    bool IsPointerOverGameObject(int32_t pointerId = -1) const;
+
     // Handles one frame of pointers (the input module calls this).
     void Process(const std::vector<Pointer>& pointers);
 
@@ -46,7 +50,7 @@ private:
         Ref<GameObject> clickTarget;
         Ref<GameObject> dragCandidate;
     };
-    std::map<int32_t, Press> m_presses;
+    std::map<int32_t, Press> m_presses;  // UI-owned pointers that are down
 };
 
 } // namespace Engine

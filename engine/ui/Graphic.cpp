@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -17,6 +18,8 @@ bool Graphic::Raycast(Vector2 screenPos) const {
     RectTransform* rt = GetRectTransform();
     if (!rt || !rt->ScreenRect().Contains(screenPos)) return false;
     if (auto clip = RectMask2D::ClipOf(GetGameObject()); clip && !clip->Contains(screenPos)) return false;
+    for (Transform* t = GetTransform(); t; t = t->Parent())
+        if (auto* r = t->GetGameObject()->GetComponent<GraphicRaycaster>(); r && !r->Enabled()) return false;
     return CanvasGroup::BlocksRaycasts(GetGameObject());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +29,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
     ComponentRegistry::Register<CanvasGroup>();
+    ComponentRegistry::Register<GraphicRaycaster>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<RawImage>();
     ComponentRegistry::Register<Text>();

@@ -6,6 +6,7 @@
 #include "engine/input/UIInputModule.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/UIFixture.h"
@@ -54,7 +55,10 @@ TEST_F(Events, AClickOnAButtonCallsItsHandlerAndAClickBesideItDoesNot) {
     auto* tap = GameObject::Create("Gestures")->AddComponent<TapGesture>();
     int gestureTaps = 0;
     tap->Tapped.Add([&] { ++gestureTaps; });
-    Play("0 tap 400 300\n0.2 tap 520 300\n0.4 tap 499 349", 40);
+    Play("0 down 1 400 300\n0.05 up 1\n0.2 tap 520 300\n0.4 tap 499 349", 2);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    runtime.RunFrames(40);
+    EXPECT_FALSE(events->IsPointerOverGameObject());
     EXPECT_EQ(clicks, 2);       // the centre and just inside the corner
     EXPECT_EQ(gestureTaps, 1);  // beside it: the game's gestures have it
 }
@@ -84,8 +88,13 @@ TEST_F(Events, TheTopmostTargetTakesThePointer) {
     EXPECT_EQ(ui.RaycastTop({310, 300})->GetGameObject(), button);
     button->AddComponent<CanvasGroup>()->m_blocksRaycasts = false;
     EXPECT_EQ(ui.RaycastTop({310, 300}), nullptr);
+    // A disabled raycaster makes its canvas transparent to pointers.
+    button->GetComponent<CanvasGroup>()->m_blocksRaycasts = true;
+    sheet->GetComponent<Image>()->m_raycastTarget = true;
+    popup->GetGameObject()->AddComponent<GraphicRaycaster>()->SetEnabled(false);
+    EXPECT_EQ(ui.RaycastTop({310, 300})->GetGameObject(), button);
     popup->GetGameObject()->SetActive(false);
-    EXPECT_EQ(ui.RaycastTop({400, 300})->GetGameObject(), cover);
+    EXPECT_EQ(ui.RaycastTop({400, 300})->GetGameObject(), button);
 }
 
 TEST_F(Events, DownUpClickAndDragReachTheNearestHandlers) {
