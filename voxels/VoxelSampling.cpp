@@ -207,20 +207,26 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
     if (!(step > 0.0f) || !std::isfinite(step)) return 0;
     const auto nverts = static_cast<int64_t>(g.vertices.size());
     const auto ntris = static_cast<int64_t>(g.triangles.size());
+    // The corners of the triangle at index-list position i (scaled when
+    // asked); false when an index is not a vertex.
+    auto corners = [&](int64_t i, Vector3& A, Vector3& B, Vector3& C) {
+        int32_t ia = g.triangles[static_cast<size_t>(i)], ib = g.triangles[static_cast<size_t>(i + 1)],
+                ic = g.triangles[static_cast<size_t>(i + 2)];
+        if (ia < 0 || ib < 0 || ic < 0 || ia >= nverts || ib >= nverts || ic >= nverts) return false;
+        A = g.vertices[static_cast<size_t>(ia)];
+        B = g.vertices[static_cast<size_t>(ib)];
+        C = g.vertices[static_cast<size_t>(ic)];
+        if (g.applyScale) { A *= g.scale; B *= g.scale; C *= g.scale; }
+        return true;
+    };
     if (map.Empty()) {
         // Room for about as many cells as the surface covers, so that a big
         // grid does not copy its cells over and over while it grows. Never
         // more than the grid holds.
         double area = 0;
-        for (int64_t i = 0; i + 2 < ntris; i += 3) {
-            int32_t a = g.triangles[static_cast<size_t>(i)], b = g.triangles[static_cast<size_t>(i + 1)],
-                    c = g.triangles[static_cast<size_t>(i + 2)];
-            if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
-            Vector3 A = g.vertices[static_cast<size_t>(a)], B = g.vertices[static_cast<size_t>(b)],
-                    C = g.vertices[static_cast<size_t>(c)];
-            if (g.applyScale) { A *= g.scale; B *= g.scale; C *= g.scale; }
-            area += 0.5 * static_cast<double>(glm::length(glm::cross(B - A, C - A)));
-        }
+        Vector3 A, B, C;
+        for (int64_t i = 0; i + 2 < ntris; i += 3)
+            if (corners(i, A, B, C)) area += 0.5 * static_cast<double>(glm::length(glm::cross(B - A, C - A)));
         const double edge = v.unitSize.x;
         const double volume = static_cast<double>(v.totalUnit.x) * v.totalUnit.y * v.totalUnit.z;
         const double estimate = std::min({area / (edge * edge) * 1.5 + 64.0, volume, double{1 << 23}});
@@ -230,12 +236,8 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
         const auto& range = g.subMeshes[sm];
         for (int64_t i = range.indexStart; i < static_cast<int64_t>(range.indexStart) + range.indexCount; i += 3) {
             if (i < 0 || i + 2 >= ntris) break;
-            int32_t ia = g.triangles[static_cast<size_t>(i)], ib = g.triangles[static_cast<size_t>(i + 1)],
-                    ic = g.triangles[static_cast<size_t>(i + 2)];
-            if (ia < 0 || ib < 0 || ic < 0 || ia >= nverts || ib >= nverts || ic >= nverts) continue;
-            Vector3 A = g.vertices[static_cast<size_t>(ia)], B = g.vertices[static_cast<size_t>(ib)],
-                    C = g.vertices[static_cast<size_t>(ic)];
-            if (g.applyScale) { A *= g.scale; B *= g.scale; C *= g.scale; }
+            Vector3 A, B, C;
+            if (!corners(i, A, B, C)) continue;
 
             Vector3 ab = B - A, bc = C - B, ca = A - C;
             float lAB = glm::length(ab), lBC = glm::length(bc), lCA = glm::length(ca);
