@@ -62,7 +62,12 @@ void Voxel::UpdateVoxel(const std::shared_ptr<Engine::Mesh>& mesh, const Vector2
 void Voxel::UpdateCollider() {
     if (!m_rigid || !m_col) return;
     m_rigid->SetIsKinematic(true);
-    m_col->SetSize(m_mesh ? m_mesh->GetBounds().Size() : Vector3(0));
+    // A voxel that shows the group's shared mesh (no per-voxel texture
+    // coordinates) leaves its own mesh empty; its box then fits the mesh it shows.
+    const Engine::Mesh* shown = m_mesh.get();
+    if (!shown || shown->VertexCount() == 0)
+        if (auto* mf = GetComponent<Engine::MeshFilter>()) shown = mf->SharedMesh().get();
+    m_col->SetSize(shown ? shown->GetBounds().Size() : Vector3(0));
     m_rigid->SetUseGravity(false);
     m_rigid->SetVelocity(Vector3(0));
     m_rigid->SetIsKinematic(false);

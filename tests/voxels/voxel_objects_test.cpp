@@ -73,6 +73,9 @@ TEST_F(Objects, NoneModeSharesTheGroupMeshWithZeroTextureCoordinates) {
     for (auto& r : g->voxels) EXPECT_EQ(r->GetComponent<MeshFilter>()->SharedMesh(), g->SharedVoxelMesh());
     ASSERT_FALSE(g->SharedVoxelMesh()->UV().empty());
     for (const Vector2& uv : g->SharedVoxelMesh()->UV()) EXPECT_EQ(uv, Vector2(0, 0));
+    // The boxes fit the shared mesh the voxels show, not their own empty one.
+    RunToEnd(g->IInit());
+    EXPECT_NEAR(g->voxels[0]->Collider()->Size().x, 0.5f, 1e-6f);
 }
 
 TEST_F(Objects, CentreVoxelsTakeTheCentreMaterialAndTheSharedMesh) {
