@@ -5,6 +5,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/MRaycastTarget.h"
 #include "framework/ui/MUIManager.h"
@@ -33,6 +35,7 @@ void MDim::Awake() {
     target->m_color = Engine::Color::Clear();
     _raycastTarget = target;
     _canvas = GetGameObject()->AddComponent<Engine::Canvas>();
+    GetGameObject()->AddComponent<Engine::GraphicRaycaster>();
 
     GameObject* color = GameObject::CreateWith<RectTransform>("Color");
     color->GetTransform()->SetParent(GetTransform(), false);
@@ -47,10 +50,11 @@ void MDim::Awake() {
     _colorTexure->SetPixels32(std::vector<Engine::Color32>(_colorArray.begin(), _colorArray.end()));
     _colorTexure->Apply();
 
-    // The whole texture is drawn, so the veil shows the texture colour at the
-    // image's alpha; the image leaves clicks to the raycast target.
-    auto* image = color->AddComponent<Engine::RawImage>();
-    image->m_texture = _colorTexure;
+    // The rectangle asked for lies outside the texture; the sprite moves it
+    // onto a texel, so the veil shows the texture colour at the image's
+    // alpha. The image leaves clicks to the raycast target.
+    auto* image = color->AddComponent<Engine::Image>();
+    image->m_sprite = Engine::Sprite::Create(_colorTexure, Engine::Rect{-1, -1, 1, 1}, {0.5f, 0.5f});
     image->m_color = Engine::Color{1, 1, 1, 0};
     image->m_raycastTarget = false;
     _colorImage = image;

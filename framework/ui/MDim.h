@@ -1,7 +1,7 @@
 #pragma once
 // MDim: a full-area veil that darkens what lies below it and turns a click
-// on it into MUIManager::OnDimClick(). Its child "Color" draws a 2 x 2
-// texture filled with textureColor; only the image's alpha is animated, so
+// on it into MUIManager::OnDimClick(). Its child "Color" shows a sprite of
+// a 2 x 2 texture filled with textureColor; only the image's alpha is animated, so
 // the veil shows the texture colour at the faded alpha. Inactive until the
 // first show; a hide deactivates it once its fade-out completes, unless a
 // show comes first. Fades run in game time.
@@ -16,7 +16,7 @@
 namespace Engine {
 class Canvas;
 class GameObject;
-class RawImage;
+class Image;
 class RectTransform;
 class Transform;
 class Tween;
@@ -52,7 +52,7 @@ public:
 
     MRaycastTarget* raycastTarget() const { return _raycastTarget.Get(); }
     Engine::Canvas* canvas() const { return _canvas.Get(); }
-    Engine::RawImage* colorImage() const { return _colorImage.Get(); }
+    Engine::Image* colorImage() const { return _colorImage.Get(); }
     const std::shared_ptr<Engine::Texture2D>& colorTexture() const { return _colorTexure; }
     const std::shared_ptr<Engine::Tween>& tween() const { return _tween; }
 
@@ -71,7 +71,7 @@ private:
     Engine::Ref<Engine::GameObject> _colorGO;
     Engine::Ref<Engine::RectTransform> _colorRectTrans;
     std::shared_ptr<Engine::Texture2D> _colorTexure;
-    Engine::Ref<Engine::RawImage> _colorImage;
+    Engine::Ref<Engine::Image> _colorImage;
     Engine::Ref<MRaycastTarget> _raycastTarget;
     Engine::Ref<Engine::Canvas> _canvas;
     std::shared_ptr<Engine::Tween> _tween;

@@ -10,6 +10,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/MObjectPool.h"
 #include "framework/core/ResourceCache.h"
@@ -67,6 +68,7 @@ Engine::Canvas* MUIManager::MakeCanvas(const std::string& name, int order, Engin
     scaler->m_uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
     scaler->m_referenceResolution = Engine::Vector2(m_screenWidth, m_screenHeight);
     scaler->m_screenMatchMode = Engine::ScreenMatchMode::Expand;
+    go->AddComponent<Engine::GraphicRaycaster>();
     return canvas;
 }
 

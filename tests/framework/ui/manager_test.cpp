@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "framework/core/ObjectPoolExtensions.h"
 #include "framework/ui/MDim.h"
 #include "framework/ui/MNotificationManager.h"
@@ -82,6 +83,7 @@ TEST_F(ManagerTest, SetUpBuildsTheCameraThreeOrderedCanvasesAndAnInactiveDim) {
         EXPECT_EQ(e.canvas->m_worldCamera.Get(), cam);
         EXPECT_FLOAT_EQ(e.canvas->m_planeDistance, 1000.0f);
         EXPECT_EQ(e.canvas->m_sortingLayerName, "UI");
+        EXPECT_TRUE(e.canvas->GetComponent<GraphicRaycaster>());
         auto* scaler = e.canvas->GetComponent<CanvasScaler>();
         ASSERT_TRUE(scaler);
         EXPECT_EQ(scaler->m_uiScaleMode, ScaleMode::ScaleWithScreenSize);

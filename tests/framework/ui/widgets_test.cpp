@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/MAlert.h"
 #include "framework/ui/MConfirm.h"
@@ -37,6 +38,8 @@ TEST_F(WidgetTest, DimRewritesItsTextureOnlyForANewColour) {
     dim->textureColor(Color32{0, 0, 0, 153});
     EXPECT_GT(tex->Version(), version);
     EXPECT_EQ(tex->GetPixel(0, 1), Color32({0, 0, 0, 153}).ToColor());
+    ASSERT_TRUE(dim->colorImage()->m_sprite);
+    EXPECT_EQ(dim->colorImage()->m_sprite->GetTexture(), tex);
     EXPECT_FALSE(dim->colorImage()->m_raycastTarget) << "clicks go to the dim's own target";
     EXPECT_TRUE(dim->raycastTarget()->m_raycastTarget);
     EXPECT_EQ(dim->GetGameObject()->Layer(), Layers::NameToLayer("UI"));
