@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Gesture.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/platform/Window.h"
 #include "engine/input/UIInputModule.h"
 
 #include <algorithm>
@@ -63,12 +65,11 @@ InputSource* InputSystem::AddSource(std::unique_ptr<InputSource> source) {
 void InputSystem::RemoveSource(InputSource* source) {
     for (size_t i = 0; i < m_sources.size(); ++i) {
         if (m_sources[i].get() != source) continue;
-        // Its fingers are gone with it: they end as cancelled next frame.
+        // Its fingers are gone with it: they end, cancelled, at the next input step.
         size_t slot = m_slots[i];
         for (auto it = m_keys.begin(); it != m_keys.end();) {
             if (it->first.first != slot) { ++it; continue; }
-            for (auto& p : m_pointers)
-                if (p.id == it->second) { p.releasedThisFrame = true; p.cancelled = true; }
+            m_pendingCancels.push_back(it->second);
             it = m_keys.erase(it);
         }
         m_sources.erase(m_sources.begin() + static_cast<long>(i));
@@ -152,13 +153,26 @@ void InputSystem::Apply(size_t slot, const PointerEvent& e, double now) {
     }
 }
 
+void InputSystem::FollowWindow() {
+    Window* w = Window::Main();
+    if (w == m_window) return;
+    if (m_windowSource) RemoveSource(m_windowSource);
+    m_windowSource = w ? AddSource<SdlInputSource>(w) : nullptr;
+    m_window = w;
+}
+
 void InputSystem::Input() {
+    FollowWindow();
     const double now = Time::UnscaledTimeAsDouble();
     std::erase_if(m_pointers, [](const Pointer& p) { return p.releasedThisFrame; });
     for (auto& p : m_pointers) {
         p.previousPosition = p.position;
         p.pressedThisFrame = false;
     }
+    for (int32_t id : m_pendingCancels)
+        for (auto& p : m_pointers)
+            if (p.id == id) { p.releasedThisFrame = true; p.cancelled = true; }
+    m_pendingCancels.clear();
     std::vector<PointerEvent> events;
     for (size_t i = 0; i < m_sources.size(); ++i) {
         events.clear();

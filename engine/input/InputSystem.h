@@ -2,6 +2,11 @@
 // InputSystem: the runtime's pointers and the gestures that read them.
 // Reached through InputSystem::Get() (a subsystem of the current Runtime).
 //
+// While a window is open the system listens to it by itself (an
+// SdlInputSource made at the first input step that finds the window, and
+// dropped when the window closes); other sources, like scripts, come on top.
+// The system is made by its first user (a gesture, the UI, a script).
+//
 // At the input step of every frame (the first step):
 //   1 every source is polled; its events update the pointers;
 //   2 a pointer that went down over a raycast target of the UI is owned by
@@ -53,7 +58,8 @@ class InputSystem : public Subsystem {
 public:
     static InputSystem& Get();
 
-    // Sources are owned by the system and polled in the order added.
+    // Sources are owned by the system and polled in the order added. Removing
+    // one ends its pointers (cancelled) at the next input step.
     InputSource* AddSource(std::unique_ptr<InputSource> source);
     void RemoveSource(InputSource* source);
     template <class T, class... A> T* AddSource(A&&... args) {
@@ -89,6 +95,7 @@ public:
     void Input() override;
 
 private:
+    void FollowWindow();
     bool ClaimForUI(Vector2 pos);
     void Apply(size_t source, const PointerEvent& e, double now);
 
@@ -103,6 +110,9 @@ private:
     int32_t m_nextId = 1;
     size_t m_nextSlot = 0;
     std::vector<size_t> m_slots;  // slot of each source
+    InputSource* m_windowSource = nullptr;
+    std::vector<int32_t> m_pendingCancels;  // pointers of removed sources
+    const void* m_window = nullptr;
 };
 
 } // namespace Engine

@@ -140,3 +140,24 @@ TEST_F(Gestures, AHitTestLimitsWherePressesAreTaken) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sources, ASourceTakenAwayCancelsItsFingers) {
+    Runtime runtime;
+    std::string error;
+    auto* script = InputSystem::Get().AddSource(ScriptedInput::Parse("0 down 1 100 100", error));
+    Rig rig;
+    rig.Run(2);
+    EXPECT_EQ(rig.one->State(), GestureState::Possible);
+    InputSystem::Get().RemoveSource(script);
+    rig.Run(1);
+    ASSERT_EQ(InputSystem::Get().Pointers().size(), 1u);
+    EXPECT_TRUE(InputSystem::Get().Pointers()[0].cancelled);
+    EXPECT_EQ(GestureLog::Join(rig.oneLog.events), "Possible Failed Idle");
+    EXPECT_EQ(GestureLog::Join(rig.tapLog.events), "Possible Failed Idle");
+    rig.Run(1);
+    EXPECT_TRUE(InputSystem::Get().Pointers().empty());
+}
+
+} // namespace
