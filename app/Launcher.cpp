@@ -9,6 +9,11 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/save/SaveStore.h"
+#include "game/manager/GameSetup.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +39,13 @@ int WriteScreenshot(const std::string& file, int width, int height) {
     return 0;
 }
 
+// Everything the game needs in the runtime, then the start scene.
+void StartGame(const AppOptions& o) {
+    if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
+    Kelvo::Manager::RegisterGame();
+    Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
+}
+
 bool IsPngName(const std::string& file) {
     if (file.size() < 5) return false;
     std::string ext = file.substr(file.size() - 4);
@@ -44,7 +56,13 @@ bool IsPngName(const std::string& file) {
 
 int Launch(const AppOptions& o) {
     if (o.subcommand) return o.subcommand();
-    if (!o.script.empty()) return Fail("--script is not available in this build yet");
+    if (!o.script.empty() && !o.headless) return Fail("--script plays only with --headless");
+    std::unique_ptr<Engine::ScriptedInput> script;
+    if (!o.script.empty()) {
+        std::string error;
+        script = Engine::ScriptedInput::Load(o.script, error);
+        if (!script) return Fail(error);
+    }
     if (!o.screenshot.empty() && !IsPngName(o.screenshot))
         return Fail("--screenshot needs a file name ending in .png: " + o.screenshot);
 
@@ -52,7 +70,6 @@ int Launch(const AppOptions& o) {
     cfg.headless = o.headless;
     cfg.virtualClock = o.headless;
     Engine::Runtime runtime(cfg);
-    Engine::RegisterRenderComponents();
     Engine::RenderSystem::Get();  // draws every frame, or clears when no camera draws
     Engine::Application::SetTargetFrameRate(60);
 
@@ -70,8 +87,15 @@ int Launch(const AppOptions& o) {
             offscreen = Engine::Window::Open(wo, error);
             if (!offscreen) return Fail("cannot take a screenshot without a GL context: " + error);
         }
+        // A script plays out to its end (or its quit) unless --frames says
+        // how long to run.
         int frames = o.frames > 0 ? o.frames : 600;
-        runtime.RunFrames(frames);
+        if (script) {
+            if (o.frames <= 0) frames = static_cast<int>(script->EndTime() * 60.0) + 2;
+            Engine::InputSystem::Get().AddSource(std::move(script));
+        }
+        StartGame(o);
+        for (int i = 0; i < frames && !runtime.quitRequested; ++i) runtime.Frame();
         if (!o.screenshot.empty()) return WriteScreenshot(o.screenshot, o.width, o.height);
         return 0;
     }
@@ -82,6 +106,8 @@ int Launch(const AppOptions& o) {
     std::string error;
     auto window = Engine::Window::Open(wo, error);
     if (!window) return Fail(error);
+    Engine::InputSystem::Get().AddSource<Engine::SdlInputSource>(window.get());
+    StartGame(o);
     int frame = 0;
     while (window->PumpEvents() && !runtime.quitRequested) {
         runtime.Frame();

@@ -1,0 +1,68 @@
+#include "game/control/SceneControl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/routine/Waits.h"
+#include "framework/core/MCoroutiner.h"
+#include "framework/core/MObjectPool.h"
+#include "framework/core/MSceneManager.h"
+#include "framework/core/ResourceCache.h"
+#include "game/common/IViewModel.h"
+#include "game/view/LoadingUI.h"
+
+#include <stdexcept>
+
+namespace Kelvo::Control {
+
+using Engine::GameObject;
+
+void SceneControl::LoadScene(SceneType scene) {
+    M::MCoroutiner::StartCoroutine(ILoadActiveScene(scene), nullptr, true);
+}
+
+void SceneControl::LoadAddtiveScene(SceneType scene) {
+    M::MCoroutiner::StartCoroutine(ILoadAddtiveActionScene(scene), nullptr, true);
+}
+
+// Loads the template once, spawns a copy from the pool and runs its start
+// routine to the end.
+Engine::Routine SceneControl::ISpawnViewModel(Engine::Ref<GameObject>& slot, const char* path, bool ready) {
+    if (!slot) slot = Engine::Ref<GameObject>(ResourceCache::Load<GameObject>(path));
+    if (ready) LoadingUI->SetReady();
+    GameObject* instance = MObjectPool::Spawn(slot.Get());
+    Common::IViewModel* viewModel = nullptr;
+    for (auto& c : instance->Components())
+        if ((viewModel = dynamic_cast<Common::IViewModel*>(c.get()))) break;
+    if (!viewModel) throw std::runtime_error(std::string("no view-model on ") + path);
+    co_yield viewModel->IInit();
+}
+
+Engine::Routine SceneControl::ILoadActiveScene(SceneType scene) {
+    _currentScene = scene;
+    co_yield Engine::SceneManager::LoadSceneAsync(Engine::EnumName(scene), Engine::LoadSceneMode::Single);
+
+    co_yield ISpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
+
+    LoadingUI->SetTrigger();
+    co_yield Engine::WaitForSeconds(1.0f);
+    LoadingUI->Close();
+}
+
+Engine::Routine SceneControl::ILoadAddtiveActionScene(SceneType scene) {
+    if (M::MScene* current = M::MSceneManager::CurrentScene()) current->HideScene();
+    _currentScene = scene;
+    std::string name(Engine::EnumName(scene));
+    co_yield Engine::SceneManager::LoadSceneAsync(name, Engine::LoadSceneMode::Additive);
+
+    Engine::SceneManager::SetActiveScene(Engine::SceneManager::GetSceneByName(name));
+    if (scene == SceneType::GameScene)
+        co_yield ISpawnViewModel(m_gameViewModel, kGameViewModelPath, true);
+    else
+        co_yield ISpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
+
+    LoadingUI->SetTrigger();
+    co_yield Engine::WaitForSeconds(1.0f);
+    LoadingUI->Close();
+}
+
+} // namespace Kelvo::Control

@@ -1,0 +1,63 @@
+#include "game/manager/GameSetup.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Serialize.h"
+#include "engine/input/InputComponents.h"
+#include "engine/localization/LocalizationManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/UIComponents.h"
+#include "framework/core/Registration.h"
+#include "framework/ui/Registration.h"
+#include "game/common/SceneActiveManager.h"
+#include "game/data/DataComponents.h"
+#include "game/manager/ApplicationManager.h"
+#include "game/view/LoadingUI.h"
+#include "voxels/VoxelComponents.h"
+
+namespace Kelvo::Manager {
+
+namespace {
+
+void RegisterGameComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Engine::ComponentRegistry::Register<ApplicationManager>();
+    Engine::ComponentRegistry::Register<Common::SceneActiveManager>();
+    Engine::ComponentRegistry::Register<View::LoadingUI>();
+}
+
+// A scene is a copy of its prefab; a missing prefab leaves the scene empty
+// (the loader has logged why).
+void BuildFromPrefab(const std::string& name) {
+    Engine::GameObject* t = Engine::Resources::Load<Engine::GameObject>("Scenes/" + name);
+    if (!t) {
+        Engine::Log::Error("scene '" + name + "' has no prefab 'Scenes/" + name + "'");
+        return;
+    }
+    Engine::Instantiate(t);
+}
+
+} // namespace
+
+void RegisterGame() {
+    Engine::RegisterPhysicsComponents();
+    Engine::RegisterRenderComponents();
+    Engine::RegisterInputComponents();
+    Engine::RegisterUIComponents();
+    Engine::RegisterLocalizationComponents();
+    Engine::RegisterFrameworkCoreComponents();
+    Engine::RegisterFrameworkUIComponents();
+    MVoxels::RegisterVoxelComponents();
+    Data::RegisterDataComponents();
+    RegisterGameComponents();
+    for (const char* name : {kStartScene, "MainScene", "GameScene"})
+        Engine::SceneManager::RegisterScene(name, [name](Engine::Scene&) { BuildFromPrefab(name); });
+}
+
+} // namespace Kelvo::Manager
