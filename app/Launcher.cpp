@@ -11,7 +11,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/input/SdlInputSource.h"
 #include "engine/save/SaveStore.h"
 #include "game/manager/GameSetup.h"
 
@@ -106,7 +105,6 @@ int Launch(const AppOptions& o) {
     std::string error;
     auto window = Engine::Window::Open(wo, error);
     if (!window) return Fail(error);
-    Engine::InputSystem::Get().AddSource<Engine::SdlInputSource>(window.get());
     StartGame(o);
     int frame = 0;
     while (window->PumpEvents() && !runtime.quitRequested) {
