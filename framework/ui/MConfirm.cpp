@@ -26,9 +26,9 @@ void MConfirm::initData(const std::string& title, const std::string& description
     if (tf_cancel) tf_cancel->SetText(cancelLabel);
 }
 
-void MConfirm::OnOK() {
-    if (okCallback) {
-        MUIManager::Callback run = std::move(okCallback);
+void MConfirm::Answer(MUIManager::Callback& chosen) {
+    if (chosen) {
+        MUIManager::Callback run = std::move(chosen);
         okCallback = nullptr;
         cancelCallback = nullptr;
         run();
@@ -36,14 +36,7 @@ void MConfirm::OnOK() {
     if (MUIManager* m = MUIManager::instance()) m->Close(this);
 }
 
-void MConfirm::OnCancel() {
-    if (cancelCallback) {
-        MUIManager::Callback run = std::move(cancelCallback);
-        okCallback = nullptr;
-        cancelCallback = nullptr;
-        run();
-    }
-    if (MUIManager* m = MUIManager::instance()) m->Close(this);
-}
+void MConfirm::OnOK() { Answer(okCallback); }
+void MConfirm::OnCancel() { Answer(cancelCallback); }
 
 } // namespace M

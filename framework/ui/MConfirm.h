@@ -44,6 +44,10 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    // Runs the chosen callback once, forgets both, then closes.
+    void Answer(MUIManager::Callback& chosen);
 };
 
 } // namespace M

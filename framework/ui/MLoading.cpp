@@ -85,23 +85,26 @@ void MLoading::hide() {
 }
 
 Engine::Routine MLoading::ShowSteps(float delay, bool withDim) {
+    Engine::Ref<MLoading> alive(this);
     GetGameObject()->SetActive(true);
     if (withDim && _dim) _dim->show(1, delay, ShowDimDuration);
     Engine::WaitForSeconds wait(delay);
     co_yield wait;
+    if (!alive) co_return;
     KillScaleTween();
     if (_showAnimationType != LoadingAnimationType::SCALE && _loadingGOContainer)
         _loadingGOContainer->GetTransform()->SetLocalScale(MUIManager::instance()->UIObjectScaleRevisionVector);
 }
 
 Engine::Routine MLoading::HideSteps() {
+    Engine::Ref<MLoading> alive(this);
     KillScaleTween();
     if (_hideAnimationType == LoadingAnimationType::SCALE && _loadingGOContainer)
         _animationTween = Engine::Tweens::Scale(_loadingGOContainer->GetTransform(), 0.0f, hideDimDuration);
     if (_dim) _dim->hide(hideDimDuration);
     Engine::WaitForSeconds wait(hideDimDuration);
     co_yield wait;
-    GetGameObject()->SetActive(false);
+    if (alive) GetGameObject()->SetActive(false);
 }
 
 void MLoading::setLayer(int layer) {

@@ -106,7 +106,8 @@ void MUIItem::StartTransition(Routine routine, Handler complete) {
     r->DoneHandler = [self, weak, complete = std::move(complete)](const std::shared_ptr<IMCoroutine>&) {
         // Forget this routine first, unless the item has started another:
         // `complete` may start a new transition that must be kept.
-        if (self && self->_transitionCoroutine == weak.lock()) self->_transitionCoroutine.reset();
+        if (!self) return;  // the item is gone: nothing left to complete
+        if (self->_transitionCoroutine == weak.lock()) self->_transitionCoroutine.reset();
         if (complete) complete();
     };
     _transitionCoroutine = r;
@@ -119,13 +120,17 @@ std::shared_ptr<Engine::Tween> MUIItem::Transitioned(std::shared_ptr<Engine::Twe
     return t;
 }
 
+// The routines keep a handle on the item: an item destroyed while its
+// transition waits ends the routine at its next step.
 Routine MUIItem::ShowAnimationStart() {
+    Engine::Ref<MUIItem> alive(this);
     if (uiState.current() == STATE::SHOW) co_return;
     go()->SetActive(true);
     switch (transitionType) {
     case TRANSITION_TYPE::NONE: {
         Engine::WaitForEndOfFrame wait;
         co_yield wait;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::ALPHA: {
@@ -133,18 +138,21 @@ Routine MUIItem::ShowAnimationStart() {
         group->m_alpha = transitionStartValue;
         auto t = Transitioned(detail::FadeGroup(group, transitionEndValue, transitionDuration));
         co_yield t;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::SCALE: {
         GetTransform()->SetLocalScale({0, 0, 0});
         auto t = Transitioned(Engine::Tweens::Scale(GetTransform(), transitionEndVector, transitionDuration));
         co_yield t;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::MOVE: {
         GetTransform()->SetLocalPosition(transitionStartVector);
         auto t = Transitioned(Engine::Tweens::LocalMove(GetTransform(), transitionEndVector, transitionDuration, false));
         co_yield t;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::ANIMATION: {
@@ -155,7 +163,8 @@ Routine MUIItem::ShowAnimationStart() {
             anim->Stop();
             for (Engine::AnimationState* s : anim->States()) s->speed = 1;
             anim->Play();
-            while (transitionAnim && transitionAnim->IsPlaying()) co_yield nullptr;
+            while (alive && transitionAnim && transitionAnim->IsPlaying()) co_yield nullptr;
+            if (!alive) co_return;
         }
         break;
     }
@@ -164,21 +173,25 @@ Routine MUIItem::ShowAnimationStart() {
 }
 
 Routine MUIItem::HideAnimationStart() {
+    Engine::Ref<MUIItem> alive(this);
     if (uiState.current() == STATE::HIDE) co_return;
     switch (transitionType) {
     case TRANSITION_TYPE::ALPHA: {
         auto t = Transitioned(detail::FadeGroup(canvasGroup(), transitionStartValue, transitionDuration));
         co_yield t;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::SCALE: {
         auto t = Transitioned(Engine::Tweens::Scale(GetTransform(), transitionStartVector, transitionDuration));
         co_yield t;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::MOVE: {
         auto t = Transitioned(Engine::Tweens::LocalMove(GetTransform(), transitionStartVector, transitionDuration, false));
         co_yield t;
+        if (!alive) co_return;
         break;
     }
     case TRANSITION_TYPE::ANIMATION: {
@@ -189,7 +202,8 @@ Routine MUIItem::HideAnimationStart() {
                 s->speed = -1;
             }
             anim->Play();
-            while (transitionAnim && transitionAnim->IsPlaying()) co_yield nullptr;
+            while (alive && transitionAnim && transitionAnim->IsPlaying()) co_yield nullptr;
+            if (!alive) co_return;
         }
         break;
     }

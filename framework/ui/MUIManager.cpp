@@ -99,8 +99,9 @@ void MUIManager::Awake() {
     _uiCameraGO = camGO;
     _uiCamera = cam;
 
-    // The UI's touch layer goes first, so a pointer over a UI raycast target
-    // belongs to the UI before any gesture layer sees it.
+    // A pointer that goes down over a UI raycast target belongs to the UI:
+    // its touch layer is registered at the front of the layer list, and the
+    // layer at the end of the list is then moved to the front.
     auto* touch = camGO->AddComponent<Engine::UITouchLayer>();
     touch->m_hitScreenSpaceUI = true;
     touch->m_hitWorldSpaceUI = true;
@@ -287,36 +288,27 @@ void MUIManager::ShowCurrentContainer(std::vector<ItemList>& stack) {
         if (MUIItem* item = Live(r)) item->Show(nullptr);
 }
 
-void MUIManager::OpenNewUIContainer() {
-    auto& stack = S().uiItemContainerList;
+void MUIManager::OpenNewContainer(std::vector<ItemList>& stack) {
     if (!stack.empty()) {
-        ItemList items = stack.back();
+        ItemList items = stack.back();  // a hide may open or close items
         for (auto& r : items)
             if (MUIItem* item = Live(r)) item->Hide(nullptr);
     }
     stack.emplace_back();
 }
+
+void MUIManager::OpenNewUIContainer() { OpenNewContainer(S().uiItemContainerList); }
 
 void MUIManager::CloseUIContainer() {
-    auto& stack = S().uiItemContainerList;
-    CloseCurrentContainer(stack);
-    ShowCurrentContainer(stack);
+    CloseCurrentContainer(S().uiItemContainerList);
+    ShowCurrentContainer(S().uiItemContainerList);
 }
 
-void MUIManager::OpenNewAbsoluteUIContainer() {
-    auto& stack = S().absoluteUIItemContainerList;
-    if (!stack.empty()) {
-        ItemList items = stack.back();
-        for (auto& r : items)
-            if (MUIItem* item = Live(r)) item->Hide(nullptr);
-    }
-    stack.emplace_back();
-}
+void MUIManager::OpenNewAbsoluteUIContainer() { OpenNewContainer(S().absoluteUIItemContainerList); }
 
 void MUIManager::CloseAbsoluteUIContainer() {
-    auto& stack = S().absoluteUIItemContainerList;
-    CloseCurrentContainer(stack);
-    ShowCurrentContainer(stack);
+    CloseCurrentContainer(S().absoluteUIItemContainerList);
+    ShowCurrentContainer(S().absoluteUIItemContainerList);
 }
 
 void MUIManager::CloseAllUIContainer() {

@@ -146,6 +146,8 @@ private:
     // and pops it; true when there was one.
     static bool CloseCurrentContainer(std::vector<ItemList>& stack);
     static void ShowCurrentContainer(std::vector<ItemList>& stack);
+    // Hides the current container's items (no completion) and pushes an empty one.
+    static void OpenNewContainer(std::vector<ItemList>& stack);
     static void CloseInStack(std::vector<ItemList>& stack, MUIItem* item);
     void ClosePopupItem(MUIItem* item);
     void PopupStackEmptied();

@@ -194,6 +194,26 @@ TEST_F(ItemTest, DisposeDuringAShowEndsTheLifecycleForGood) {
     EXPECT_EQ(log, (std::vector<std::string>{"added", "removed"}));
 }
 
+TEST_F(ItemTest, AnItemDestroyedDuringItsTransitionEndsItsRoutine) {
+    for (TRANSITION_TYPE type : {TRANSITION_TYPE::NONE, TRANSITION_TYPE::ALPHA, TRANSITION_TYPE::MOVE}) {
+        MUIItem* item = MakeItem([type](MUIItem* i) { i->transitionType = type; });
+        item->InitUI(UI_TYPE::UI, 0, false);
+        item->Show([this] { log.push_back("completed"); });
+        DestroyImmediate(item->go());
+        Frames(40);
+    }
+    // An item that never became active hides from its template's inactive state.
+    MUIItem* asleep = MakeItem([](MUIItem* i) {
+        i->transitionType = TRANSITION_TYPE::ALPHA;
+        i->go()->SetActive(false);
+    });
+    asleep->InitUI(UI_TYPE::ABSOLUTE_UI, 0, false);
+    asleep->Hide([this] { log.push_back("completed"); });
+    DestroyImmediate(asleep->go());
+    Frames(40);
+    EXPECT_EQ(log, (std::vector<std::string>(4, "added"))) << "no completion after the item is gone";
+}
+
 TEST_F(ItemTest, SettersChainAndTheCanvasGroupIsAddedOnce) {
     MUIItem* item = MakeItem();
     EXPECT_EQ(item->SetAnimation(TRANSITION_TYPE::MOVE)->SetEase(Ease::OutBack), item);
