@@ -84,25 +84,10 @@ const Pointer* InputSystem::FindPointer(int32_t id) const {
     return nullptr;
 }
 
-void InputSystem::AddGesture(Gesture* g) {
-    for (auto& r : m_gestures)
-        if (r.Get() == g) return;
-    m_gestures.emplace_back(g);
-}
-
-void InputSystem::RemoveGesture(Gesture* g) {
-    std::erase_if(m_gestures, [g](const Ref<Gesture>& r) { return !r || r.Get() == g; });
-}
-
-void InputSystem::AddModule(UIInputModule* m) {
-    for (auto& r : m_modules)
-        if (r.Get() == m) return;
-    m_modules.emplace_back(m);
-}
-
-void InputSystem::RemoveModule(UIInputModule* m) {
-    std::erase_if(m_modules, [m](const Ref<UIInputModule>& r) { return !r || r.Get() == m; });
-}
+void InputSystem::AddGesture(Gesture* g) { m_gestures.Add(g); }
+void InputSystem::RemoveGesture(Gesture* g) { m_gestures.Remove(g); }
+void InputSystem::AddModule(UIInputModule* m) { m_modules.Add(m); }
+void InputSystem::RemoveModule(UIInputModule* m) { m_modules.Remove(m); }
 
 bool InputSystem::ClaimForUI(Vector2 pos) {
     bool anyUILayer = false;
@@ -113,8 +98,8 @@ bool InputSystem::ClaimForUI(Vector2 pos) {
         if (ui->IsActiveAndEnabled() && ui->Hit(pos)) return true;
     }
     if (anyUILayer) return false;
-    bool moduleOn = std::any_of(m_modules.begin(), m_modules.end(),
-                                [](const Ref<UIInputModule>& m) { return m && m->IsActiveAndEnabled(); });
+    auto modules = m_modules.Live();
+    bool moduleOn = std::any_of(modules.begin(), modules.end(), [](UIInputModule* m) { return m->IsActiveAndEnabled(); });
     return moduleOn && UIHit(pos);
 }
 
@@ -180,14 +165,13 @@ void InputSystem::Input() {
         for (auto& e : events) Apply(m_slots[i], e, now);
     }
 
-    auto modules = m_modules;
-    for (auto& m : modules)
+    // Handlers run here may destroy modules and gestures at once: hold refs.
+    auto modules = m_modules.Live();
+    for (Ref<UIInputModule> m : std::vector<Ref<UIInputModule>>(modules.begin(), modules.end()))
         if (m && m->IsActiveAndEnabled() && m->GetProcessor()) m->GetProcessor()(m_pointers);
-
-    auto gestures = m_gestures;
-    for (auto& g : gestures)
+    auto gestures = m_gestures.Live();
+    for (Ref<Gesture> g : std::vector<Ref<Gesture>>(gestures.begin(), gestures.end()))
         if (g && g->IsActiveAndEnabled()) g->RunStep(m_pointers, now);
-    std::erase_if(m_gestures, [](const Ref<Gesture>& r) { return !r; });
 }
 
 } // namespace Engine

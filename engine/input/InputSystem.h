@@ -19,6 +19,7 @@
 // So gesture states change only here, and polling them later in the frame
 // sees the last state of the frame.
 #include "engine/core/Object.h"
+#include "engine/core/RefList.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/Pointer.h"
@@ -102,8 +103,8 @@ private:
     std::vector<std::unique_ptr<InputSource>> m_sources;
     std::vector<Pointer> m_pointers;
     std::map<std::pair<size_t, int64_t>, int32_t> m_keys;  // (source slot, key) -> pointer id
-    std::vector<Ref<Gesture>> m_gestures;
-    std::vector<Ref<UIInputModule>> m_modules;
+    RefList<Gesture> m_gestures;
+    RefList<UIInputModule> m_modules;
     LayerManager m_layers;
     HitTest m_uiHitTest;
     PathResolver m_pathResolver;

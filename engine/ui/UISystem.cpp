@@ -49,36 +49,20 @@ Font* UISystem::DefaultFont() {
     return m_font.get();
 }
 
-void UISystem::AddCanvas(Canvas* c) {
-    for (auto& r : m_canvases)
-        if (r.Get() == c) return;
-    m_canvases.emplace_back(c);
-}
-
-void UISystem::RemoveCanvas(Canvas* c) {
-    std::erase_if(m_canvases, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
-}
-
-void UISystem::AddEventSystem(EventSystem* e) {
-    for (auto& r : m_eventSystems)
-        if (r.Get() == e) return;
-    m_eventSystems.emplace_back(e);
-}
-
-void UISystem::RemoveEventSystem(EventSystem* e) {
-    std::erase_if(m_eventSystems, [e](const Ref<EventSystem>& r) { return !r || r.Get() == e; });
-}
+void UISystem::AddCanvas(Canvas* c) { m_canvases.Add(c); }
+void UISystem::RemoveCanvas(Canvas* c) { m_canvases.Remove(c); }
+void UISystem::AddEventSystem(EventSystem* e) { m_eventSystems.Add(e); }
+void UISystem::RemoveEventSystem(EventSystem* e) { m_eventSystems.Remove(e); }
 
 EventSystem* UISystem::CurrentEventSystem() const {
-    for (auto it = m_eventSystems.rbegin(); it != m_eventSystems.rend(); ++it)
-        if (*it) return it->Get();
-    return nullptr;
+    auto live = m_eventSystems.Live();
+    return live.empty() ? nullptr : live.back();
 }
 
 std::vector<Canvas*> UISystem::RootCanvases() const {
     std::vector<Canvas*> out;
-    for (auto& r : m_canvases)
-        if (r && r->IsActiveAndEnabled() && r->IsRootCanvas()) out.push_back(r.Get());
+    for (Canvas* c : m_canvases.Live())
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
     return out;
 }

@@ -3,6 +3,7 @@
 // over them. Made on first use; it installs the UI's hit test and the path
 // resolver of scripted clicks into the input system.
 #include "engine/core/Object.h"
+#include "engine/core/RefList.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Math.h"
 
@@ -65,8 +66,8 @@ public:
     EventSystem* CurrentEventSystem() const;  // the one enabled last
 
 private:
-    std::vector<Ref<Canvas>> m_canvases;  // in the order enabled
-    std::vector<Ref<EventSystem>> m_eventSystems;
+    RefList<Canvas> m_canvases;  // in the order enabled
+    RefList<EventSystem> m_eventSystems;
     std::shared_ptr<Font> m_font;
     std::unique_ptr<detail::UIDrawer> m_drawer;
     int m_overlay = 0;
