@@ -24,9 +24,10 @@ void SceneControl::LoadAddtiveScene(SceneType scene) {
     M::MCoroutiner::StartCoroutine(ILoadAddtiveActionScene(scene), nullptr, true);
 }
 
-// Loads the template once, spawns a copy from the pool and runs its start
-// routine to the end.
-Engine::Routine SceneControl::ISpawnViewModel(Engine::Ref<GameObject>& slot, const char* path, bool ready) {
+// Loads the template once, spawns a copy from the pool and hands back its
+// start routine. A plain call, not a nested routine: a missing template
+// fails the load routine's own step, which then ends there.
+Engine::Routine SceneControl::SpawnViewModel(Engine::Ref<GameObject>& slot, const char* path, bool ready) {
     if (!slot) slot = Engine::Ref<GameObject>(ResourceCache::Load<GameObject>(path));
     if (ready) LoadingUI->SetReady();
     GameObject* instance = MObjectPool::Spawn(slot.Get());
@@ -34,14 +35,14 @@ Engine::Routine SceneControl::ISpawnViewModel(Engine::Ref<GameObject>& slot, con
     for (auto& c : instance->Components())
         if ((viewModel = dynamic_cast<Common::IViewModel*>(c.get()))) break;
     if (!viewModel) throw std::runtime_error(std::string("no view-model on ") + path);
-    co_yield viewModel->IInit();
+    return viewModel->IInit();
 }
 
 Engine::Routine SceneControl::ILoadActiveScene(SceneType scene) {
     _currentScene = scene;
     co_yield Engine::SceneManager::LoadSceneAsync(Engine::EnumName(scene), Engine::LoadSceneMode::Single);
 
-    co_yield ISpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
+    co_yield SpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
 
     LoadingUI->SetTrigger();
     co_yield Engine::WaitForSeconds(1.0f);
@@ -56,9 +57,9 @@ Engine::Routine SceneControl::ILoadAddtiveActionScene(SceneType scene) {
 
     Engine::SceneManager::SetActiveScene(Engine::SceneManager::GetSceneByName(name));
     if (scene == SceneType::GameScene)
-        co_yield ISpawnViewModel(m_gameViewModel, kGameViewModelPath, true);
+        co_yield SpawnViewModel(m_gameViewModel, kGameViewModelPath, true);
     else
-        co_yield ISpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
+        co_yield SpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
 
     LoadingUI->SetTrigger();
     co_yield Engine::WaitForSeconds(1.0f);

@@ -44,7 +44,7 @@ public:
     static constexpr const char* kGameViewModelPath = "Prefabs/ViewModel/GameViewModel";
 
 private:
-    static Engine::Routine ISpawnViewModel(Engine::Ref<Engine::GameObject>& slot, const char* path, bool ready);
+    static Engine::Routine SpawnViewModel(Engine::Ref<Engine::GameObject>& slot, const char* path, bool ready);
     inline static SceneType _currentScene = SceneType::MainScene;
 };
 
