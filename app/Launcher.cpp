@@ -12,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/save/SaveStore.h"
+#include "engine/tween/Tweens.h"
 #include "game/manager/GameSetup.h"
 
 #include <CLI/CLI.hpp>
@@ -41,6 +42,7 @@ int WriteScreenshot(const std::string& file, int width, int height) {
 // Everything the game needs in the runtime, then the start scene.
 void StartGame(const AppOptions& o) {
     if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
+    if (o.seed) Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
     Kelvo::Manager::RegisterGame();
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }
