@@ -24,7 +24,7 @@ public:
                     std::map<std::string, int>* matMap, std::string*, std::string*) override {
         for (auto& n : m_names) {
             if (matMap->count(n)) continue;
-            tinyobj::material_t m;
+            tinyobj::material_t m{};  // zeroed: the library leaves texture options unset
             m.name = n;
             (*matMap)[n] = static_cast<int>(materials->size());
             materials->push_back(m);

@@ -84,6 +84,7 @@ struct Program {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vertices = 0, indices = 0;  // a content-hash match must agree on these too
     uint64_t lastFrame = 0;
 };
 
@@ -285,7 +286,12 @@ GpuMesh& GLBackend::MeshFor(const Mesh& mesh, bool instanceUV) {
     auto [it, fresh] = m_meshes.try_emplace(key);
     GpuMesh& g = it->second;
     g.lastFrame = m_frame;
-    if (!fresh) return g;
+    if (!fresh) {
+        if (g.vertices == mesh.Vertices().size() && g.indices == mesh.Triangles().size()) return g;
+        FreeMesh(g);  // two meshes with one hash: the later one replaces the copy
+    }
+    g.vertices = mesh.Vertices().size();
+    g.indices = mesh.Triangles().size();
     struct V { float p[3], n[3], uv[2]; };
     const auto& vs = mesh.Vertices();
     const auto& ns = mesh.Normals();

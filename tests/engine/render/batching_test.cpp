@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include "engine/render/Primitive.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace Engine;
@@ -160,4 +161,21 @@ TEST_F(Batching, CubesHiddenOnAllSixSidesAreNotDrawn) {
     RenderSystem::Get().Settings().cullEnclosedCubes = false;
     RenderSystem::Get().RenderFrame();
     EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, 0);
+}
+
+TEST_F(Batching, PrimitivesShareTheirMeshAndTheDefaultMaterial) {
+    GameObject* a = CreatePrimitive(PrimitiveType::Quad);
+    GameObject* b = CreatePrimitive(PrimitiveType::Quad);
+    b->GetTransform()->SetPosition({3, 0, 0});
+    EXPECT_EQ(a->Name(), "Quad");
+    auto* ra = a->GetComponent<MeshRenderer>();
+    EXPECT_EQ(ra->SharedMaterial(), Material::Default());
+    EXPECT_EQ(ra->SharedMaterial()->Shader(), ShaderKind::Lit);
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().drawCalls, 1);
+    // Editing one object's own mesh leaves the shared one alone.
+    auto own = b->GetComponent<MeshFilter>()->GetMesh();
+    own->Clear();
+    EXPECT_EQ(PrimitiveMesh(PrimitiveType::Quad)->VertexCount(), 4);
+    EXPECT_EQ(b->GetComponent<MeshFilter>()->GetMesh(), own);
 }
