@@ -41,7 +41,7 @@ class Button : public Selectable, public IPointerClickHandler {
     VW_COMPONENT(Button)
 public:
     Event<>& OnClick() { return m_onClick; }
-    // Clicks it from code (as a pointer would, interactable or not ignored).
+    // Clicks it from code; like a pointer's click, nothing happens while it is not interactable.
     void Press();
     void OnPointerClick(PointerEventData& e) override;
 

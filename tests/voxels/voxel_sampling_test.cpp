@@ -141,7 +141,9 @@ TEST(VoxelProcessing, ApproximationAtTheThreshold) {
         if (c.neighbour) h.Add({1, 1, 2});
         ProcessVoxelData(h.v, h.map, ProcessOptions{true, {}});
         EXPECT_EQ(!h.map.Contains({1, 1, 1}), c.removed) << c.offset << " " << c.neighbour;
-        if (c.neighbour) EXPECT_EQ(h.map.Find({1, 1, 2})->back, c.removed);
+        if (c.neighbour) {
+            EXPECT_EQ(h.map.Find({1, 1, 2})->back, c.removed);
+        }
     }
 }
 
