@@ -81,9 +81,10 @@ TEST_F(GameContent, TablesListEveryVehicleAndMapWithTemplatesThatResolve) {
         ExpectDrawable(entry.OrizinBlock.Get(), entry.m_carType, kVehicles[i] + " OrizinBlock");
         ExpectDrawable(entry.VoxelBlock.Get(), entry.m_carType, kVehicles[i] + " VoxelBlock");
         // The voxelizer reads the renderer and mesh on the object it is given.
-        if (const MainBlock* plain = entry.OrizinBlock.Get())
+        if (const MainBlock* plain = entry.OrizinBlock.Get()) {
             EXPECT_EQ(plain->m_renderer.Get() ? plain->m_renderer->GetGameObject() : nullptr, plain->GetGameObject())
                 << kVehicles[i];
+        }
     }
 
     auto maps = Resources::Load<Kelvo::ScriptableObj::STMapData>("Data/STMap/STMapPrefabsData");
