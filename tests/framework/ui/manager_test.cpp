@@ -170,6 +170,7 @@ TEST_F(ManagerTest, PopupWithoutDimLeavesTheDimAloneButItsCloseStillPosts) {
     Frames(20);
     ui->Close(p);
     EXPECT_EQ(popupCloses, 1);
+    EXPECT_EQ(MUIManager::dim()->depth(), -1) << "the dim's depth still follows the count";
     Frames(1);
     EXPECT_TRUE(obj) << "its hide plays first";
     Frames(40);
@@ -258,9 +259,26 @@ TEST_F(ManagerTest, AbsoluteItemsStayAddedUntilTheirContainerCloses) {
     EXPECT_EQ(badge->uiState.current(), MUIItem::STATE::ADDED);
     EXPECT_EQ(badge->GetTransform()->Parent(), MUIManager::uiAbsoluteCanvasTrans());
     EXPECT_EQ(MUIManager::AbsoluteUIContainerCount(), 1);
+
+    // A new container hides the badge; closing it shows the badge again.
+    ui->OpenNewAbsoluteUIContainer();
+    EXPECT_EQ(badge->uiState.current(), MUIItem::STATE::HIDE);
+    MUIItem* banner = ui->AddAbsoluteUI(t, true);
+    EXPECT_EQ(MUIManager::AbsoluteUIContainerCount(), 2);
+    EXPECT_EQ(MUIManager::CurrentAbsoluteUIContainerItemCount(), 1);
+    EXPECT_EQ(MUIManager::CurrentAbsoluteUIList()->front().Get(), banner);
+    EXPECT_EQ(MUIManager::PrevAbsoluteUIList()->front().Get(), badge);
+    EXPECT_EQ(MUIManager::PrevUIList(), nullptr) << "the UI stack is apart";
+    ui->CloseAbsoluteUIContainer();
+    EXPECT_EQ(banner->uiState.current(), MUIItem::STATE::REMOVED);
+    Frames(3);
+    EXPECT_EQ(badge->uiState.current(), MUIItem::STATE::SHOW);
+    EXPECT_EQ(MUIManager::PrevAbsoluteUIList(), nullptr);
+
     ui->CloseAbsoluteUIContainer();
     EXPECT_EQ(badge->uiState.current(), MUIItem::STATE::REMOVED);
     EXPECT_EQ(MUIManager::AbsoluteUIContainerCount(), 0);
+    EXPECT_EQ(MUIManager::CurrentAbsoluteUIList(), nullptr);
 }
 
 TEST_F(ManagerTest, TemplatesAreCopiedWithTheirPlacementOnTheUILayer) {
