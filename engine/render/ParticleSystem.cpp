@@ -9,15 +9,24 @@
 
 namespace Engine {
 
-void ParticleSystem::Awake() {
-    Restart();
-    if (m_playOnAwake && !GetGameObject()->IsTemplate()) m_playing = true;
+void ParticleSystem::Awake() { Restart(); }
+
+// Play on awake starts the effect afresh at every activation, so that a
+// pooled effect plays again each time it is spawned.
+void ParticleSystem::OnEnable() {
+    if (GetGameObject()->IsTemplate()) return;
+    RenderSystem::Get().Add(this);
+    if (m_playOnAwake) {
+        Restart();
+        m_playing = true;
+    }
 }
 
-void ParticleSystem::OnEnable() {
-    if (!GetGameObject()->IsTemplate()) RenderSystem::Get().Add(this);
+// An inactive effect keeps nothing for later: its particles are gone.
+void ParticleSystem::OnDisable() {
+    RenderSystem::Get().Remove(this);
+    Stop(true);
 }
-void ParticleSystem::OnDisable() { RenderSystem::Get().Remove(this); }
 
 void ParticleSystem::Restart() {
     uint32_t seed = m_randomSeed ? m_randomSeed : static_cast<uint32_t>(InstanceId() * 2654435761u + 1);
@@ -134,7 +143,11 @@ void ParticleSystem::Step(float dt) {
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
-Color ParticleSystem::ColorAt(float f) const {
+Color ParticleSystem::ColorAt(float f) const { return m_startColor * LifeKey(f); }
+
+Color ParticleSystem::ColorOf(const Particle& p) const { return p.color * LifeKey(p.age / p.lifetime); }
+
+Color ParticleSystem::LifeKey(float f) const {
     Color k = Color::White();
     const auto& keys = m_colorOverLifetime;
     if (!keys.empty()) {
@@ -148,7 +161,7 @@ Color ParticleSystem::ColorAt(float f) const {
                     break;
                 }
     }
-    return m_startColor * k;
+    return k;
 }
 
 } // namespace Engine

@@ -12,7 +12,9 @@
 // Random values come from m_randomSeed, so Simulate(t) from the start gives
 // the same particles every time.
 //
-// The system advances in Update by the frame's scaled delta time.
+// The system advances in Update by the frame's scaled delta time. With
+// m_playOnAwake it starts afresh each time it becomes active; deactivating
+// it stops it and clears its particles.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
@@ -66,6 +68,8 @@ public:
     float CycleTime() const { return m_time; }
     // Colour of a particle at a life fraction, from the start colour and the keys.
     Color ColorAt(float lifeFraction) const;
+    // The colour a particle shows now: its colour at birth times the key of its age.
+    Color ColorOf(const Particle& p) const;
 
     template <class V> void Reflect(V& v) {
         Behaviour::Reflect(v);
@@ -118,6 +122,7 @@ private:
     void Restart();
     void Step(float dt);
     void EmitOne();
+    Color LifeKey(float lifeFraction) const;
     float Range(const Vector2& r);
     std::vector<Particle> m_particles;
     std::mt19937 m_rng;

@@ -67,6 +67,23 @@ TEST_F(Particles, PlayOnAwakeRunsWithTheFrameAndCapsAtMax) {
     EXPECT_TRUE(ps->IsPlaying());
     runtime.RunFrames(6);  // 0.1 s at 600 per second would be 60
     EXPECT_EQ(ps->ParticleCount(), 25);
+
+    // A pooled one-shot effect: going inactive clears it, and each
+    // activation plays it again from the start.
+    ps->m_loop = false;
+    ps->m_duration = 0.1f;
+    ps->m_rateOverTime = 0;
+    ps->m_bursts = {{0, 4}};
+    ps->m_startLifetime = {0.05f, 0.05f};
+    for (int round = 0; round < 2; ++round) {
+        go->SetActive(false);
+        EXPECT_FALSE(ps->IsAlive());
+        go->SetActive(true);
+        runtime.Frame();
+        EXPECT_EQ(ps->ParticleCount(), 4) << round;
+        runtime.RunFrames(10);
+        EXPECT_FALSE(ps->IsAlive()) << round;
+    }
 }
 
 TEST_F(Particles, TheSameSeedGivesTheSameParticles) {
@@ -108,6 +125,10 @@ TEST_F(Particles, ColourOverLifeBlendsBetweenKeys) {
     detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
     ASSERT_EQ(p.particleBatches.size(), 1u);
     ASSERT_EQ(p.particleBatches[0].vertices.size(), 12u);
+    EXPECT_EQ(p.particleBatches[0].vertices[0].color, Color(1, 0.5f, 0, 1));
+    // A particle keeps the start colour it was born with.
+    ps->m_startColor = {0, 0, 1, 1};
+    p = RenderSystem::Get().BuildPacket(*Camera::Main());
     EXPECT_EQ(p.particleBatches[0].vertices[0].color, Color(1, 0.5f, 0, 1));
     // Facing the camera: the quad lies in the camera's x-y plane.
     EXPECT_FLOAT_EQ(p.particleBatches[0].vertices[0].position.z, p.particleBatches[0].vertices[2].position.z);
