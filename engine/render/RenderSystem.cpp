@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Engine {
 
@@ -314,6 +315,8 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
     std::vector<Trans> trans;
     Bounds receivers;
     bool anyReceiver = false;
+    // The box around every shadow caster: what the shadow map's depth range must hold.
+    Vector3 castMin(std::numeric_limits<float>::max()), castMax(-std::numeric_limits<float>::max());
     RenderStats& st = m_stats;
 
     for (const Candidate& c : cands) {
@@ -328,6 +331,10 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
         if (!visible) {
             ++st.frustumCulled;
             if (!shadows || !c.renderer->CastShadows()) continue;
+        }
+        if (shadows && c.renderer->CastShadows()) {
+            castMin = glm::min(castMin, c.bounds.Min());
+            castMax = glm::max(castMax, c.bounds.Max());
         }
         const Mesh::RenderKey& rk = c.mesh->GetRenderKey();
         const auto& mats = c.renderer->SharedMaterials();
@@ -411,7 +418,7 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
         for (auto* q : order) {
             float f = q->age / q->lifetime;
             float size = q->size * Mathf::LerpUnclamped(1.0f, ps->m_endSize, f) * 0.5f;
-            Color col = ps->ColorAt(f);
+            Color col = ps->ColorOf(*q);
             Vector3 rx = camRight * size, uy = camUp * size;
             pb.vertices.push_back({q->position - rx - uy, {0, 0}, col});
             pb.vertices.push_back({q->position + rx - uy, {1, 0}, col});
@@ -447,8 +454,7 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
             mx.z = std::max(mx.z, hi.z);
         };
         grow(receivers, true);
-        for (const Candidate& cd : cands)
-            if (cd.renderer->CastShadows()) grow(cd.bounds, false);
+        if (castMin.x <= castMax.x) grow(Bounds::FromMinMax(castMin, castMax), false);
         float pad = std::max(mx.x - mn.x, mx.y - mn.y) * 0.02f + 0.01f;
         // Eye space looks down -z: near is the largest z.
         Matrix4x4 lp = glm::ortho(mn.x - pad, mx.x + pad, mn.y - pad, mx.y + pad, -mx.z - pad, -mn.z + pad);

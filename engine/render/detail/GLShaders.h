@@ -109,6 +109,9 @@ void main() {
         float ndl = max(dot(n, -u_sunDir), 0.0);
         float lit = mix(1.0, Lit(n), u_shadowStrength);
         light += u_sunColor * (ndl * lit);
+        // A faint bounce from the sunlit ground on the sides turned away from
+        // the sun, so that two faces of a voxel in shade never merge into one.
+        light += u_sunColor * (0.25 * max(dot(n, vec3(u_sunDir.x, 0.0, u_sunDir.z)), 0.0));
     }
     fragColor = vec4(Shoulder(base.rgb * light), u_mode == 2 ? base.a : 1.0);
 }

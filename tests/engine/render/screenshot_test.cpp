@@ -7,6 +7,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace Engine;
@@ -80,6 +81,9 @@ TEST_F(Screenshot, LitCubeOnAPlaneWithAShadowThatTheLightSwitchesOff) {
     Color top = img.At(cam->WorldToScreenPoint({0, 1, 0}));
     Color side = img.At(cam->WorldToScreenPoint({0.5f, 0.5f, 0}));
     EXPECT_GT(Luma(top), Luma(side) + 0.2f) << "top " << Luma(top) << " side " << Luma(side);
+    // Two faces in shade still read as two faces.
+    Color front = img.At(cam->WorldToScreenPoint({0, 0.5f, -0.5f}));
+    EXPECT_GT(std::fabs(Luma(front) - Luma(side)), 0.05f) << "front " << Luma(front) << " side " << Luma(side);
 
     Vector3 shadowed = cam->WorldToScreenPoint({1.0f, 0, 0});
     Vector3 open = cam->WorldToScreenPoint({-2.5f, 0, -2.5f});
