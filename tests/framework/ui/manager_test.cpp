@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/UIInputModule.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -160,6 +161,41 @@ TEST_F(ManagerTest, CloseAllPopupDisposesWithoutTransitionsAndPostsOnce) {
     }
     Frames(40);
     EXPECT_FALSE(MUIManager::dim()->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(ManagerTest, APooledPopupComesBackRegisteredAfreshEachTimeItOpens) {
+    GameObject* t = MakeTemplate("Options", true, [](GameObject* go) {
+        auto* item = go->GetComponent<MUIItem>();
+        item->transitionType = TRANSITION_TYPE::ALPHA;
+        item->transitionDuration = 0.25f;
+        item->transitionStartValue = 0;
+        item->transitionEndValue = 1;
+    });
+    MUIItem* first = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int shown = 0, removed = 0;
+        MUIItem* p = ui->ShowPopup(t, true, true);
+        ASSERT_TRUE(p);
+        if (!first) first = p;
+        EXPECT_EQ(p, first) << "the pool hands the same copy out again";
+        EXPECT_EQ(p->depth(), 1);
+        p->ShowComplete = [&] { ++shown; };
+        p->RemoveComplete = [&] { ++removed; };
+        EXPECT_FLOAT_EQ(p->canvasGroup()->m_alpha, 0.0f) << "it fades in from its hidden alpha";
+        Frames(20);
+        EXPECT_EQ(p->uiState.current(), MUIItem::STATE::SHOW);
+        EXPECT_FLOAT_EQ(p->canvasGroup()->m_alpha, 1.0f);
+        EXPECT_TRUE(p->go()->ActiveInHierarchy());
+        EXPECT_EQ(p->GetTransform()->Parent(), MUIManager::popupCanvasTrans());
+        p->Close();
+        Frames(20);
+        EXPECT_EQ(p->uiState.current(), MUIItem::STATE::REMOVED);
+        EXPECT_FALSE(IsSpawned(p->go()));
+        EXPECT_EQ(shown, 1) << "one listener per registration";
+        EXPECT_EQ(removed, 1);
+    }
+    EXPECT_EQ(popupCloses, 3);
 }
 
 TEST_F(ManagerTest, PopupWithoutDimLeavesTheDimAloneButItsCloseStillPosts) {
