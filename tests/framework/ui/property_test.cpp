@@ -2,7 +2,12 @@
 // one read per category, and the files that cannot serve as settings.
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "framework/ui/MLoading.h"
+#include "framework/ui/MUIManager.h"
 #include "framework/ui/MXMLProperty.h"
+#include "framework/ui/Registration.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,30 @@ TEST_F(PropertyTest, ACategoryIsReadOnceAndAnUnusableOneIsAnEmptyStoreWithOneErr
         EXPECT_EQ(p->GetString("name", "dflt"), "dflt");
         EXPECT_EQ(p->GetInt("count", 4), 4);
     }
+}
+
+// The test data's manager settings name an unknown hide animation and no
+// "Loading" template.
+TEST_F(PropertyTest, ALoadingIndicatorWithBadSettingsReportsThemAndStillWorks) {
+    RegisterFrameworkUIComponents();
+    Screen::SetHeadlessSize(800, 600);
+    SceneManager::RegisterScene("Settings", [](Scene&) {});
+    SceneManager::LoadScene("Settings");
+    M::MUIManager* ui = M::MUIManager::instance();
+    ui->showLoading(0, true);
+    M::MLoading* loading = M::MUIManager::loading();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(log.Count(LogLevel::Error, "[MLoading] setting \"Loading_hideAnimation\" is \"SHRINK\""), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "FADE is a member name";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "uiPath is null with uiName : Loading"), 1);
+    EXPECT_EQ(loading->showAnimationType(), M::MLoading::LoadingAnimationType::FADE);
+    EXPECT_EQ(loading->hideAnimationType(), M::MLoading::LoadingAnimationType::NONE);
+    EXPECT_EQ(loading->loadingGO(), nullptr);
+    runtime.RunFrames(5);
+    EXPECT_TRUE(loading->GetGameObject()->ActiveSelf());
+    ui->hideLoading();
+    runtime.RunFrames(20);
+    EXPECT_FALSE(loading->GetGameObject()->ActiveSelf());
 }
 
 } // namespace
