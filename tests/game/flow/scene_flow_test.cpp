@@ -5,13 +5,16 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialize.h"
+#include "engine/input/UIInputModule.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/core/MObjectPool.h"
 #include "framework/core/MSceneManager.h"
 #include "framework/ui/MUIManager.h"
 #include "game/common/IViewModel.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/control/SceneControl.h"
+#include "game/manager/ApplicationManager.h"
 #include "game/manager/GameSetup.h"
 #include "game/view/LoadingUI.h"
 
@@ -35,6 +38,17 @@ public:
         ++started;
         for (int i = 0; i < framesToInit; ++i) co_yield nullptr;
         ++finished;
+    }
+};
+
+// Notes, late in every frame, whether its object's UI input module is off.
+class ModuleProbe : public Behaviour {
+    VW_COMPONENT(ModuleProbe)
+public:
+    static inline bool sawDisabled = false;
+protected:
+    void LateUpdate() override {
+        if (auto* m = GetGameObject()->GetComponent<UIInputModule>(); m && !m->Enabled()) sawDisabled = true;
     }
 };
 
@@ -153,16 +167,45 @@ TEST_F(SceneFlow, MissingViewModelTemplateFailsTheStepInTheLogAndTheScreenStays)
     EXPECT_TRUE(screen->ActiveInHierarchy()) << "nothing dismisses the screen after a failed step";
 }
 
+// The shipped start scene, and one whose event system has no UI input
+// module: both come up the same way; only a module that is there is switched
+// off, before the start scene goes.
 TEST(StartUp, StartSceneLoadsTheMainSceneBehindTheLoadingScreen) {
-    Runtime runtime;
-    Kelvo::Manager::RegisterGame();
-    LogCapture log;
-    SceneManager::LoadScene(Kelvo::Manager::kStartScene);
-    int frames = 0;
-    while (!SceneControl::LoadingUI && frames < 60) runtime.Frame(), ++frames;
-    ASSERT_NE(SceneControl::LoadingUI.Get(), nullptr) << "the loading screen is up after the data load";
-    EXPECT_EQ(SceneManager::GetSceneByName("MainScene"), nullptr) << "one second passes first";
-    runtime.RunFrames(62);
-    EXPECT_NE(SceneManager::GetSceneByName("MainScene"), nullptr);
-    EXPECT_EQ(SceneManager::GetSceneByName(Kelvo::Manager::kStartScene), nullptr) << "single mode replaced it";
+    for (bool withModule : {true, false}) {
+        SCOPED_TRACE(withModule ? "shipped start scene" : "event system without an input module");
+        Runtime runtime;
+        Kelvo::Manager::RegisterGame();
+        const char* start = Kelvo::Manager::kStartScene;
+        if (!withModule) {
+            start = "StartSceneWithoutInput";
+            SceneManager::RegisterScene(start, [](Scene&) {
+                GameObject* events = GameObject::Create("EventSystem");
+                events->AddComponent<EventSystem>();
+                auto* app = GameObject::Create("ApplicationManager")->AddComponent<Kelvo::Manager::ApplicationManager>();
+                app->m_event = Ref<GameObject>(events);
+            });
+        }
+        LogCapture log;
+        SceneManager::LoadScene(start);
+        runtime.Frame();
+        auto* app = FindObjectOfType<Kelvo::Manager::ApplicationManager>();
+        ASSERT_TRUE(app && app->m_event);
+        if (!withModule) DestroyImmediate(app->m_event->GetComponent<UIInputModule>());
+        Ref<UIInputModule> module(app->m_event->GetComponent<UIInputModule>());
+        ASSERT_EQ(static_cast<bool>(module), withModule);
+        // The start scene goes at the end of the frame that loads the main
+        // scene, so look at the module late in each frame.
+        ModuleProbe::sawDisabled = false;
+        app->m_event->AddComponent<ModuleProbe>();
+        int frames = 0;
+        while (!SceneControl::LoadingUI && frames < 60) runtime.Frame(), ++frames;
+        ASSERT_NE(SceneControl::LoadingUI.Get(), nullptr) << "the loading screen is up after the data load";
+        EXPECT_EQ(SceneManager::GetSceneByName("MainScene"), nullptr) << "one second passes first";
+        runtime.RunFrames(62);
+        EXPECT_EQ(ModuleProbe::sawDisabled, withModule);
+        EXPECT_NE(SceneManager::GetSceneByName("MainScene"), nullptr);
+        EXPECT_EQ(SceneManager::GetSceneByName(start), nullptr) << "single mode replaced it";
+        EXPECT_FALSE(module) << "the start scene's objects went with it";
+        SceneControl::LoadingUI = {};
+    }
 }
