@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -40,7 +41,7 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-nlohmann::json Vec(const Engine::Vector3& v) { return {v.x, v.y, v.z}; }
+nlohmann::ordered_json Vec(const Engine::Vector3& v) { return {v.x, v.y, v.z}; }
 
 // Every setting the command does not choose goes back to its default, so a
 // run is the same whatever ran before it in this process.
@@ -69,41 +70,54 @@ void ApplySettings(const VoxelizeOptions& o) {
     MeshVoxelizer::centerMaterial = nullptr;
 }
 
-// The OBJ reader takes a coordinate it cannot parse ("nan", "inf") as 0, so
-// such files are refused here, before they turn into a wrong mesh.
-bool FindNonFiniteVertex(const std::string& file, int& lineNumber) {
+// What a look at the file's lines tells before the OBJ reader runs. The
+// reader takes a number it cannot parse ("nan", "inf") as 0, and a float
+// overflow as infinity, so such files are refused here, before they turn
+// into a wrong mesh or wrong texture coordinates.
+struct ObjScan {
+    int vertexLines = 0;
+    int nonFiniteLine = 0;  // first v, vt or vn line with a NaN or out-of-range number; 0: none
+};
+
+ObjScan ScanObj(const std::string& file) {
+    ObjScan scan;
     std::ifstream in(file, std::ios::binary);
     std::string line;
-    for (lineNumber = 1; std::getline(in, line); ++lineNumber) {
-        if (line.size() < 2 || line[0] != 'v' || (line[1] != ' ' && line[1] != '\t')) continue;
-        std::istringstream fields(line.substr(2));
-        std::string f;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream fields(line);
+        std::string word, f;
+        fields >> word;
+        if (word != "v" && word != "vt" && word != "vn") continue;
+        if (word == "v") ++scan.vertexLines;
         for (int k = 0; k < 3 && fields >> f; ++k) {
             char* end = nullptr;
-            double d = std::strtod(f.c_str(), &end);
-            if (end != f.c_str() && !std::isfinite(d)) return true;
+            const double d = std::strtod(f.c_str(), &end);
+            if (end != f.c_str() && !(std::fabs(d) <= std::numeric_limits<float>::max())) {
+                if (!scan.nonFiniteLine) scan.nonFiniteLine = number;
+                break;
+            }
         }
     }
-    return false;
+    return scan;
 }
 
 bool WriteCells(const std::string& path, MVoxels::VoxelRun& run, std::string& error) {
     const auto& v = run.vData;
     const float edge = v.unitSize.x;
-    nlohmann::json cells = nlohmann::json::array();
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     run.voxelDict.ForEach([&](const MVoxels::VoxelInt3& k, const MVoxels::VoxelData& d) {
         Engine::Vector2 uv = run.UVOf(d);
         cells.push_back({{"key", {k.x, k.y, k.z}}, {"center", Vec(d.center)}, {"uv", {uv.x, uv.y}},
                          {"subMesh", d.subMesh}, {"sampleCount", d.sampleCount}, {"forward", d.forward},
                          {"up", d.up}, {"back", d.back}, {"down", d.down}, {"left", d.left}, {"right", d.right}});
     });
-    nlohmann::json centers = nlohmann::json::array();
+    nlohmann::ordered_json centers = nlohmann::ordered_json::array();
     for (const auto& c : run.centerVoxels) {
         // Each centre is origin + edge × (index + 0.5): the index is the floor.
         auto index = [&](int a) { return static_cast<int>(std::floor((c[a] - v.origin[a]) / edge)); };
         centers.push_back({index(0), index(1), index(2)});
     }
-    nlohmann::json doc = {{"totalUnit", {v.totalUnit.x, v.totalUnit.y, v.totalUnit.z}},
+    nlohmann::ordered_json doc = {{"totalUnit", {v.totalUnit.x, v.totalUnit.y, v.totalUnit.z}},
                           {"edge", edge},
                           {"origin", Vec(v.origin)},
                           {"cells", std::move(cells)},
@@ -169,10 +183,12 @@ bool RenderModel(MVoxels::VoxelRun& run, const std::shared_ptr<Engine::Texture2D
     ground->SetColor({0.55f, 0.55f, 0.52f, 1});
     place(Engine::Mesh::CreatePlane(longest * 6.0f), ground, {centre.x, v.origin.y - edge * 0.01f, centre.z});
 
-    auto* sun = Engine::GameObject::Create("Sun");
-    sun->GetTransform()->SetRotation(Engine::LookRotation(Engine::Vector3(0.4f, -1.0f, 0.6f)));
+    // The game scene's light: a sun at (50, -30, 0) degrees, full intensity, soft shadows.
+    auto* sun = Engine::GameObject::Create("Directional Light");
+    sun->GetTransform()->SetEulerAngles(Engine::Vector3(50.0f, -30.0f, 0.0f));
     auto* light = sun->AddComponent<Engine::Light>();
     light->m_type = Engine::LightType::Directional;
+    light->m_intensity = 1.0f;
     light->m_shadows = Engine::LightShadows::Soft;
 
     auto* eye = Engine::GameObject::Create("Main Camera");
@@ -203,17 +219,25 @@ int RunVoxelize(const VoxelizeOptions& o) {
     if (!o.texture.empty() && o.screenshot.empty()) return Fail("--texture colours a --screenshot; give one");
 
     std::error_code ec;
+    if (std::filesystem::is_directory(o.mesh, ec)) return Fail(o.mesh + ": a folder, not a mesh file");
     if (!std::filesystem::is_regular_file(o.mesh, ec)) return Fail(o.mesh + ": no such file");
-    int badLine = 0;
-    if (FindNonFiniteVertex(o.mesh, badLine))
-        return Fail(o.mesh + ":" + std::to_string(badLine) + ": a NaN or infinite vertex coordinate");
+    const ObjScan scan = ScanObj(o.mesh);
+    if (scan.nonFiniteLine)
+        return Fail(o.mesh + ":" + std::to_string(scan.nonFiniteLine) + ": a NaN or infinite coordinate");
     std::string error;
     std::shared_ptr<Engine::Mesh> mesh = Engine::Mesh::LoadObj(o.mesh, error);
+    if (!mesh && scan.vertexLines == 0) return Fail(o.mesh + ": not an OBJ mesh (it has no vertex lines)");
     if (!mesh) return Fail(error.empty() ? o.mesh + ": not a mesh" : error);
     if (mesh->Triangles().empty()) return Fail(o.mesh + ": the mesh has no triangles");
     for (const auto& p : mesh->Vertices())
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return Fail(o.mesh + ": the mesh has a NaN or infinite vertex coordinate");
+    {
+        // Coordinates near the float limit can still span more than a float holds.
+        const Engine::Vector3 size = mesh->GetBounds().Size();
+        if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
+            return Fail(o.mesh + ": the mesh is too large: its extent overflows single precision");
+    }
 
     std::shared_ptr<Engine::Texture2D> texture;
     if (!o.texture.empty()) {

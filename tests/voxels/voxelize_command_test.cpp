@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using VoxelWreck::RunVoxelize;
 using VoxelWreck::VoxelizeOptions;
@@ -34,10 +36,19 @@ TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
     const std::string box = Write("box.obj", kBox);
     const Case cases[] = {
         {"/no/such/mesh.obj", "none", "on", "standard", "no such file"},
-        {Write("text.obj", "hello there\n"), "none", "on", "standard", "no faces"},
+        {std::filesystem::temp_directory_path().string(), "none", "on", "standard", "a folder, not a mesh file"},
+        {Write("text.obj", "hello there\n"), "none", "on", "standard", "not an OBJ mesh"},
+        {Write("binary.obj", std::string("\x7f" "ELF\0\x01\x02\xff\n", 9)), "none", "on", "standard",
+         "not an OBJ mesh"},
         {Write("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "none", "on", "standard", "no faces"},
         {Write("nan.obj", "v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n"), "none", "on", "standard", "NaN or infinite"},
         {Write("inf.obj", "v 0 0 0\nv 1 0 0\nv 0 1 -inf\nf 1 2 3\n"), "none", "on", "standard", "NaN or infinite"},
+        // Past the float range: the reader would make it infinite.
+        {Write("big.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n"), "none", "on", "standard", ":2: a NaN"},
+        {Write("nanuv.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 nan\nf 1/1 2/1 3/1\n"), "none", "on", "standard",
+         ":4: a NaN"},
+        {Write("wide.obj", "v -3e38 0 0\nv 3e38 0 0\nv 0 1 0\nf 1 2 3\n"), "none", "on", "standard",
+         "extent overflows"},
         {box, "w", "on", "standard", "--fill"},
         {box, "none", "maybe", "standard", "--approximation"},
         {box, "none", "on", "ultra", "--precision"},
@@ -77,8 +88,17 @@ TEST(VoxelizeCommand, WritesTheCellsAndTheFill) {
     std::string summary = testing::internal::GetCapturedStdout();
     // A 6^3 shell: 216 - 64 cells, and the 4^3 inside filled.
     EXPECT_NE(summary.find("cells 152, centre cells 64, grid 6 x 6 x 6"), std::string::npos) << summary;
-    nlohmann::json doc = nlohmann::json::parse(std::ifstream(o.out));
-    EXPECT_EQ(doc["totalUnit"], nlohmann::json({6, 6, 6}));
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(std::ifstream(o.out));
+    // Keys in the documented order, for people reading the file.
+    auto keys = [](const nlohmann::ordered_json& j) {
+        std::vector<std::string> k;
+        for (auto it = j.begin(); it != j.end(); ++it) k.push_back(it.key());
+        return k;
+    };
+    EXPECT_EQ(keys(doc), (std::vector<std::string>{"totalUnit", "edge", "origin", "cells", "centerCells"}));
+    EXPECT_EQ(keys(doc["cells"][0]), (std::vector<std::string>{"key", "center", "uv", "subMesh", "sampleCount",
+                                                               "forward", "up", "back", "down", "left", "right"}));
+    EXPECT_EQ(doc["totalUnit"], nlohmann::ordered_json({6, 6, 6}));
     ASSERT_EQ(doc["cells"].size(), 152u);
     ASSERT_EQ(doc["centerCells"].size(), 64u);
     const float edge = doc["edge"];
@@ -88,7 +108,7 @@ TEST(VoxelizeCommand, WritesTheCellsAndTheFill) {
         EXPECT_GT(c["sampleCount"].get<int>(), 0);
     }
     // The fill runs z, then x, then y upwards inside each column.
-    EXPECT_EQ(doc["centerCells"][0], nlohmann::json({1, 1, 1}));
-    EXPECT_EQ(doc["centerCells"][1], nlohmann::json({1, 2, 1}));
-    EXPECT_EQ(doc["centerCells"][4], nlohmann::json({2, 1, 1}));
+    EXPECT_EQ(doc["centerCells"][0], nlohmann::ordered_json({1, 1, 1}));
+    EXPECT_EQ(doc["centerCells"][1], nlohmann::ordered_json({1, 2, 1}));
+    EXPECT_EQ(doc["centerCells"][4], nlohmann::ordered_json({2, 1, 1}));
 }
