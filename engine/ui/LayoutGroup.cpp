@@ -72,7 +72,7 @@ void LayoutGroup::Arrange() {
     float pos = std::max(0.0f, extra) * align[along];
     for (size_t i = 0; i < kids.size(); ++i) {
         if (expand[across] && control[across]) size[i][across] = inner[across];
-        Vector2 offset;  // of the child's top-left corner from the group's top-left inner corner, y down
+        Vector2 offset{0, 0};  // of the child's top-left corner from the group's top-left inner corner, y down
         offset[along] = pos;
         offset[across] = std::max(0.0f, inner[across] - size[i][across]) * align[across];
         pos += size[i][along] + m_spacing;

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/localization/LocalizedText.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -81,6 +82,11 @@ Text::Layout Text::LayoutIn(const Settings& t, const Rect& r, Font& font) {
         }
     }
     return out;
+}
+
+void Text::OnEnable() {
+    UISystem::Get();  // its writer must be in place before any translation changes
+    if (auto* l = GetComponent<LocalizedText>(); l && l->IsActiveAndEnabled()) m_text = l->Text();
 }
 
 Text::Settings Text::GetSettings() const {

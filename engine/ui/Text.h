@@ -4,7 +4,8 @@
 // horizontal wrapping, at the last space that fits (a word longer than the
 // line breaks between letters). With vertical truncation, lines that do
 // not fit entirely below the top are left out. Code points the font lacks
-// are drawn as the font's missing-glyph box.
+// are drawn as the font's missing-glyph box. A LocalizedText on the same
+// object sets the text (also when the Text comes after it).
 #include "engine/core/Enum.h"
 #include "engine/ui/Graphic.h"
 
@@ -74,6 +75,9 @@ public:
         v("m_verticalOverflow", m_verticalOverflow);
         v("m_lineSpacing", m_lineSpacing);
     }
+
+protected:
+    void OnEnable() override;
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/input/InputSystem.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/detail/UIDrawer.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <functional>
@@ -24,6 +26,9 @@ UISystem::UISystem() {
     InputSystem& in = InputSystem::Get();
     in.SetUIHitTest([](Vector2 p) { return UISystem::Get().RaycastTop(p) != nullptr; });
     in.SetPathResolver([](const std::string& path) { return UISystem::Get().ScreenCenterOf(path); });
+    LocalizedText::SetWriter([](GameObject& go, const std::string& text) {
+        if (auto* t = go.GetComponent<Text>()) t->SetText(text);
+    });
 }
 
 UISystem::~UISystem() {

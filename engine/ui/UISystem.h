@@ -1,7 +1,8 @@
 #pragma once
 // UISystem: the canvases of the current Runtime and the graphic raycast
 // over them. Made on first use; it installs the UI's hit test and the path
-// resolver of scripted clicks into the input system.
+// resolver of scripted clicks into the input system, and the writer that
+// puts translated texts (LocalizedText) into the Text of their object.
 #include "engine/core/Object.h"
 #include "engine/core/RefList.h"
 #include "engine/core/Runtime.h"

@@ -1,5 +1,6 @@
 // Text: UTF-8 decoding, line breaking, truncation and alignment with the
 // real default font.
+#include "engine/localization/LocalizedText.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -103,6 +104,27 @@ TEST_F(Texts, GlyphsAreBakedOnceIntoTheAtlas) {
     std::string error;
     EXPECT_FALSE(Font::LoadFile(std::string(VW_TEST_DATA) + "/engine/ui/Resources/UI/Anim/Spin.asset", error));
     EXPECT_NE(error.find("is not a TrueType font"), std::string::npos);
+}
+
+// A translated text reaches the Text of its object whichever of the two
+// comes first, even before any other UI exists, and follows later changes.
+TEST(LocalizedTexts, ReachTheTextOfTheirObject) {
+    Runtime runtime;
+    GameObject* before = GameObject::CreateWith<RectTransform>("TranslatedFirst");
+    auto* early = before->AddComponent<LocalizedText>();
+    early->SetTranslationName("Start");
+    auto* shown = before->AddComponent<Text>();
+    EXPECT_EQ(shown->GetText(), "Start");
+
+    GameObject* after = GameObject::CreateWith<RectTransform>("TextFirst");
+    auto* label = after->AddComponent<Text>();
+    label->SetText("placeholder");
+    after->AddComponent<LocalizedText>()->SetTranslationName("Bus");
+    EXPECT_EQ(label->GetText(), "Bus");
+
+    early->SetTranslationName("Map1");
+    EXPECT_EQ(shown->GetText(), "Map1");
+    EXPECT_EQ(label->GetText(), "Bus");
 }
 
 } // namespace
