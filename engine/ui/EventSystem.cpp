@@ -41,8 +41,10 @@ void EventSystem::Awake() {
     UISystem::Get();  // the UI's hit test is in place before the first press
     auto* module = GetComponent<UIInputModule>();
     if (!module) module = GetGameObject()->AddComponent<UIInputModule>();
+    // Only the current event system handles pointers: with two alive (a scene
+    // loading over another), a press must not click twice.
     module->SetProcessor([self = Ref<EventSystem>(this)](const std::vector<Pointer>& ps) {
-        if (self && self->IsActiveAndEnabled()) self->Process(ps);
+        if (self && self->IsActiveAndEnabled() && Current() == self.Get()) self->Process(ps);
     });
 }
 

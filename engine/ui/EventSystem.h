@@ -2,7 +2,8 @@
 // EventSystem: turns the pointers the UI owns into pointer events on the
 // topmost raycast target. It takes its pointers from the UIInputModule on
 // its own object (added when missing), so disabling that module cuts the UI
-// off from input. Runs at the input step, before the gestures.
+// off from input. Runs at the input step, before the gestures. Only the
+// current event system (the one enabled last) handles pointers.
 //
 // Per pointer: down goes to the first down handler from the hit object
 // upwards; moves beyond m_dragThreshold pixels begin a drag on the first

@@ -63,6 +63,18 @@ TEST_F(Events, AClickOnAButtonCallsItsHandlerAndAClickBesideItDoesNot) {
     EXPECT_EQ(gestureTaps, 1);  // beside it: the game's gestures have it
 }
 
+// A scene loading over another brings its own event system: a click still
+// counts once, handled by the event system enabled last.
+TEST_F(Events, WithTwoEventSystemsAClickCountsOnce) {
+    auto* second = GameObject::Create("EventSystem (loading scene)")->AddComponent<EventSystem>();
+    EXPECT_EQ(EventSystem::Current(), second);
+    Play("0 tap 400 300", 10);
+    EXPECT_EQ(clicks, 1);
+    DestroyImmediate(second->GetGameObject());
+    Play("0.3 tap 400 300", 20);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(Events, ReleasingAwayFromThePressedControlIsNoClick) {
     Play("0 drag 400 300 700 300 0.2\n0.5 drag 700 300 400 300 0.2", 60);
     EXPECT_EQ(clicks, 0);
