@@ -89,7 +89,7 @@ void InputSystem::RemoveGesture(Gesture* g) { m_gestures.Remove(g); }
 void InputSystem::AddModule(UIInputModule* m) { m_modules.Add(m); }
 void InputSystem::RemoveModule(UIInputModule* m) { m_modules.Remove(m); }
 
-bool InputSystem::ClaimForUI(Vector2 pos) {
+bool InputSystem::OverUI(Vector2 pos) const {
     bool anyUILayer = false;
     for (TouchLayer* l : m_layers.Layers()) {
         auto* ui = dynamic_cast<UITouchLayer*>(l);
@@ -119,7 +119,7 @@ void InputSystem::Apply(size_t slot, const PointerEvent& e, double now) {
         n.position = n.previousPosition = n.pressPosition = e.position;
         n.pressTime = now;
         n.pressedThisFrame = true;
-        n.ownedByUI = ClaimForUI(e.position);
+        n.ownedByUI = !e.gesturesOnly && OverUI(e.position);
         m_keys[key] = n.id;
         m_pointers.push_back(n);
         return;

@@ -12,7 +12,8 @@
 //   2 a pointer that went down over a raycast target of the UI is owned by
 //     the UI (the touch layers in LayerManager order, or, when no UI touch
 //     layer is registered, the UI hit test while a UI input module is
-//     enabled); no gesture ever sees it;
+//     enabled); no gesture ever sees it. The mouse pinch's virtual fingers
+//     are the exception: they always belong to the gestures;
 //   3 every enabled UI input module hands the pointers to its processor (the
 //     UI event system);
 //   4 every enabled gesture steps, in the order the gestures were enabled.
@@ -77,6 +78,8 @@ public:
     using HitTest = std::function<bool(Vector2 screenPos)>;
     void SetUIHitTest(HitTest hit) { m_uiHitTest = std::move(hit); }
     bool UIHit(Vector2 screenPos) const { return m_uiHitTest && m_uiHitTest(screenPos); }
+    // Whether a pointer going down there now would belong to the UI (step 2 below).
+    bool OverUI(Vector2 screenPos) const;
 
     LayerManager& Layers() { return m_layers; }
 
@@ -97,7 +100,6 @@ public:
 
 private:
     void FollowWindow();
-    bool ClaimForUI(Vector2 pos);
     void Apply(size_t source, const PointerEvent& e, double now);
 
     std::vector<std::unique_ptr<InputSource>> m_sources;

@@ -1,5 +1,7 @@
 #include "engine/input/MouseEmulation.h"
 
+#include "engine/input/InputSystem.h"
+
 #include <algorithm>
 
 namespace Engine {
@@ -67,17 +69,26 @@ void MouseEmulation::Poll(double now, std::vector<PointerEvent>& out) {
         e.key = key;
         e.position = pos;
         e.kind = PointerKind::Virtual;
+        e.gesturesOnly = true;
         out.push_back(e);
     };
     switch (m_pinch) {
     case Pinch::None:
         return;
-    case Pinch::Pressing:
+    case Pinch::Pressing: {
+        auto* rt = Runtime::CurrentOrNull();
+        auto* input = rt ? rt->FindSystem<InputSystem>() : nullptr;
+        if (input && input->OverUI(m_pinchCentre)) {
+            m_pinch = Pinch::None;
+            m_pendingSteps = 0;
+            return;
+        }
         // The fingers land first; the steps move them from the next frame.
         event(PointerEvent::Type::Down, kPinchKeyA, at(-1));
         event(PointerEvent::Type::Down, kPinchKeyB, at(1));
         m_pinch = Pinch::Down;
         return;
+    }
     case Pinch::Down:
         if (m_pendingSteps != 0) {
             m_radius = std::max(4.0f, m_radius + m_pendingSteps * kPixelsPerStep);

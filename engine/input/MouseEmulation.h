@@ -5,7 +5,10 @@
 //     steps) pinch two virtual fingers placed either side of the cursor:
 //     they go down with the first step, spread by kPixelsPerStep per step
 //     up (and close per step down) from the next frame on, and lift
-//     kPinchRelease seconds after the last step;
+//     kPinchRelease seconds after the last step. A wheel turned with the
+//     cursor over the UI pinches nothing, and the pinch fingers belong to
+//     the gestures even where one lands on the UI (a wheel near a button
+//     must not press it);
 //   - Shift+Space held puts a second finger down at the cursor where it
 //     stays until the chord is let go (repeated fire from several fingers).
 // Fed by the window's input source and by scripts; emits pointer events

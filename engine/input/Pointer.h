@@ -39,6 +39,9 @@ struct PointerEvent {
     int64_t key = 0;
     Vector2 position{0, 0};
     PointerKind kind = PointerKind::Touch;
+    // A virtual finger of the mouse pinch: it belongs to the gestures even
+    // where it lands on the UI (the cursor, not the finger, was aimed).
+    bool gesturesOnly = false;
 };
 
 } // namespace Engine

@@ -53,6 +53,14 @@ void SdlInputSource::Handle(const void* raw) {
         pe.kind = PointerKind::Touch;
         pe.position = FromTouch(e.tfinger.x, e.tfinger.y);
         if (e.type == SDL_FINGERDOWN) {
+            // A finger that lands again without having lifted lost its up
+            // event: end the old press rather than leave it held for ever.
+            if (auto old = m_fingers.find(id); old != m_fingers.end()) {
+                PointerEvent gone = pe;
+                gone.type = PointerEvent::Type::Cancel;
+                gone.key = old->second;
+                m_queue.push_back(gone);
+            }
             m_fingers[id] = m_nextFinger++;
             pe.type = PointerEvent::Type::Down;
         } else {

@@ -77,6 +77,22 @@ TEST(Emulation, SdlMouseWheelAndChordDriveTheGestures) {
     rig.Run(2);
     EXPECT_EQ(tapAt, (std::vector<Vector2>{{100, 430}}));
 
+    // A left-button drag is a one-finger drag.
+    SDL_Event press = Button(SDL_MOUSEBUTTONDOWN, 100, 50), release = Button(SDL_MOUSEBUTTONUP, 160, 10);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 160;
+    motion.motion.y = 10;
+    sdl->Handle(&press);
+    rig.Run(1);
+    sdl->Handle(&motion);
+    rig.Run(1);
+    EXPECT_EQ(rig.one->State(), GestureState::Changed);
+    EXPECT_EQ(rig.one->DeltaPosition(), Vector2(60, 40));
+    sdl->Handle(&release);
+    rig.Run(1);
+    EXPECT_EQ(GestureLog::Join(rig.oneLog.events), "Possible Failed Idle Possible Began Changed T Ended C Idle");
+
     // Touch events that SDL makes up from the mouse are not a second finger.
     SDL_Event fake{};
     fake.type = SDL_FINGERDOWN;
@@ -104,7 +120,7 @@ TEST(Emulation, SdlMouseWheelAndChordDriveTheGestures) {
     EXPECT_TRUE(InputSystem::Get().Pointers().empty());
 
     // Held left button plus Shift+Space: two fingers.
-    SDL_Event press = Button(SDL_MOUSEBUTTONDOWN, 200, 200);
+    press = Button(SDL_MOUSEBUTTONDOWN, 200, 200);
     sdl->Handle(&press);
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -148,6 +164,19 @@ TEST(Emulation, SdlTouchFingersArePointersOfTheirOwn) {
     finger(SDL_FINGERUP, 9, 0.75f, 0.25f);
     rig.Run(1);
     EXPECT_EQ(GestureLog::Join(rig.multiLog.events), "Possible Began Changed T Ended C Idle");
+
+    // A finger that lands again without its up event having come ends the old press.
+    finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    rig.Run(1);
+    finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    rig.Run(1);
+    const auto& ps = InputSystem::Get().Pointers();
+    ASSERT_EQ(ps.size(), 2u);
+    EXPECT_TRUE(ps[0].releasedThisFrame && ps[0].cancelled);
+    EXPECT_TRUE(ps[1].pressedThisFrame);
+    finger(SDL_FINGERUP, 5, 0.5f, 0.5f);
+    rig.Run(2);
+    EXPECT_TRUE(InputSystem::Get().Pointers().empty());
 }
 
 } // namespace

@@ -51,6 +51,18 @@ TEST_F(UIClaim, WithTheInputModuleDisabledTheUIHasNoPointers) {
     EXPECT_TRUE(uiSaw.empty());
 }
 
+// The wheel aims with the cursor: over the UI it pinches nothing, beside it
+// the pinch is the gestures' even where one virtual finger lands on the UI.
+TEST_F(UIClaim, TheWheelPinchesWhereTheCursorIsOffTheUI) {
+    std::string error;
+    InputSystem::Get().AddSource(ScriptedInput::Parse("0.5 wheel 100 50 2\n1.0 wheel 250 50 2", error));
+    Rig rig;
+    rig.Run(120);
+    EXPECT_EQ(GestureLog::Join(rig.multiLog.events), "Possible Began Changed T Ended C Idle");
+    EXPECT_GT(rig.multiLog.scale, 1.0f);
+    EXPECT_EQ(uiSaw, (std::vector<std::string>{"down:ui", "up:ui", "down:-", "up:-", "down:-", "down:-", "up:-", "up:-"}));
+}
+
 TEST_F(UIClaim, ARegisteredUITouchLayerDecidesInLayerOrder) {
     GameObject* cam = GameObject::Create("MUICamera");
     auto* layer = cam->AddComponent<UITouchLayer>();
