@@ -1,7 +1,8 @@
 // The content as the game reaches it: the vehicle and map tables resolve to
 // templates, meshes, materials and thumbnails; the showroom models stand on
 // the floor within their spacing; the voxel engine turns every vehicle at
-// level 3 into voxels that show windows, tyres and paint.
+// level 3 into voxels that show windows, tyres and paint, several colours of
+// it in the patterned paint.
 #include "ContentTables.h"
 
 #include "engine/core/Enum.h"
@@ -25,6 +26,8 @@
 #include "voxels/VoxelRun.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Engine;
 using namespace ContentTest;
@@ -129,8 +132,8 @@ TEST_F(GameContent, VoxelsAtLevelThreeShowWindowsTyresAndPaint) {
     MVoxels::RegisterVoxelComponents();
     auto vehicles = Vehicles();
     ASSERT_TRUE(vehicles);
-    auto blue = ReadablePalette("Blue"), red = ReadablePalette("Red");
-    ASSERT_TRUE(blue && red);
+    auto blue = ReadablePalette("Blue"), red = ReadablePalette("Red"), modular = ReadablePalette("Modular");
+    ASSERT_TRUE(blue && red && modular);
     namespace MV = MVoxels;
     for (const auto& entry : vehicles->CatModelList()) {
         const std::string name = EnumName(entry.m_carType);
@@ -155,14 +158,18 @@ TEST_F(GameContent, VoxelsAtLevelThreeShowWindowsTyresAndPaint) {
         run.ProcessVoxelData();
 
         int cells = 0, paint = 0, glass = 0, tyre = 0, white = 0;
+        std::set<uint32_t> patterned;  // what the paint voxels show in the multicoloured paint
         for (const auto& e : run.voxelDict.Entries()) {
             if (!e.alive) continue;
             ++cells;
             Vector2 uv = run.UVOf(e.data);
             int x = static_cast<int>(uv.x * red->Width()), y = static_cast<int>(uv.y * red->Height());
             Color32 c = Color32::From(red->GetPixel(x, y));
-            if (!(c == Color32::From(blue->GetPixel(x, y)))) ++paint;
-            else if (IsTyre(c)) ++tyre;
+            if (!(c == Color32::From(blue->GetPixel(x, y)))) {
+                ++paint;
+                Color32 m = Color32::From(modular->GetPixel(x, y));
+                patterned.insert(uint32_t(m.r) << 16 | uint32_t(m.g) << 8 | m.b);
+            } else if (IsTyre(c)) ++tyre;
             else if (IsGlass(c)) ++glass;
             else if (Luma(c) > 0.85f) ++white;
         }
@@ -175,6 +182,7 @@ TEST_F(GameContent, VoxelsAtLevelThreeShowWindowsTyresAndPaint) {
             EXPECT_GT(white, 0) << "its white doors and roof";
         } else {
             EXPECT_GT(paint, 0) << "paint";
+            EXPECT_GE(patterned.size(), 4u) << "the patterned paint comes out multicoloured";
         }
         DestroyImmediate(block->GetGameObject());
     }

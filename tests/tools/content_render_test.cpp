@@ -93,6 +93,30 @@ TEST_F(ContentShots, TenVehiclesInARowPlainAndAsShowroomVoxels) {
         EXPECT_FALSE(IsSky(rgba, cam, centres[i])) << kVehicles[i] << " is drawn";
 }
 
+TEST_F(ContentShots, TenVehiclesCloseUpFromTheFrontQuarter) {
+    // The seven cars behind, the three big ones in front, near enough to judge
+    // windows, wheels, lights and paint.
+    Camera* cam = MakeCamera({0, 22, -50}, {0, 1, -5});
+    cam->m_fieldOfView = 22;
+    MakeSun({0.4f, -1, 0.6f}, LightShadows::Soft);
+    auto ground = std::make_shared<Material>();
+    ground->SetColor({0.82f, 0.84f, 0.86f, 1});
+    MakeObject(Mesh::CreatePlane(200), ground, {0, 0, 0});
+    std::vector<Vector3> centres;
+    for (size_t i = 0; i < kVehicles.size(); ++i) {
+        auto m = Resources::Load<Mesh>("Voxel/Models/" + kVehicles[i]);
+        ASSERT_TRUE(m);
+        bool car = i < 7;
+        Vector3 at{car ? (static_cast<float>(i) - 3.0f) * 6.5f : (static_cast<float>(i) - 8.0f) * 12.0f,
+                   0.4f * m->GetBounds().Size().y * 5, car ? 0.0f : -12.0f};
+        Vehicle("Voxel/Models/" + kVehicles[i], kPaints[i % kPaints.size()], at, 5, 215);
+        centres.push_back(at);
+    }
+    auto rgba = Shoot("vehicles_closeup");
+    for (size_t i = 0; i < centres.size(); ++i)
+        EXPECT_FALSE(IsSky(rgba, cam, centres[i])) << kVehicles[i] << " is drawn";
+}
+
 TEST_F(ContentShots, VehiclesAsVoxelsAtEveryLevel) {
     // One row per level, from level 1 at the bottom; each cell a cube that
     // shows the one texel its nearest sample found, as a voxel does.
@@ -128,7 +152,7 @@ TEST_F(ContentShots, VehiclesAsVoxelsAtEveryLevel) {
             ASSERT_TRUE(run.Initialization() && run.AnalyzeMesh()) << name << ": " << run.Error();
             run.ProcessVoxelData();
             float edge = run.vData.unitSize.x;
-            // Turned so that the front and the left side face the camera.
+            // Turned three-quarters to the camera, on its sunlit side.
             Quaternion turn = EulerToQuaternion({0, -60, 0});
             Vector3 base{x, row * 7.0f + 3.0f, 0};
             int cells = 0;

@@ -140,7 +140,7 @@ def _lot(s):
 def _bridge(s):
     """A road bridge deck with rails and piers over open water."""
     half_w, half_l = 7.5, 30.0
-    s.box(-half_w, half_w, -1.2, 0, -half_l, half_l, "bridge", collide="Ground")
+    s.box(-half_w, half_w, -1.2, 0, -half_l, half_l, "bridge", {"top": "asphalt"}, collide="Ground")
     for z in range(-27, 28, 6):  # centre dashes
         s.box(-0.08, 0.08, 0, 0.02, z - 1.5, z + 1.5, "lane_yellow")
     for x in (-4.6, 4.6):

@@ -59,7 +59,7 @@ CARS = {
     "Car6": dict(style="car", length=4.95, width=1.92, wheel_r=0.36, wheel_w=0.26, axles=(1.7, -1.6),
                  clear=0.36, profile=[(-2.47, 1.08), (1.8, 1.08), (2.47, 0.98)],
                  cabin=dict(z0=-2.44, z1=2.0, belt=1.08, roof=2.2, tz0=-2.4, tz1=1.1, inset=0.03, top_inset=0.08,
-                            pillars=[(0.0, 0.72), (0.76, 0.78), (0.95, 1.0)]),
+                            pillars=[(0.0, 0.79), (0.95, 1.0)]),
                  extras=["roof_rack"]),
     # Policecar: a sedan in black and white with a light bar; its look is fixed.
     "Policecar": dict(style="car", length=4.75, width=1.84, wheel_r=0.34, wheel_w=0.25, axles=(1.48, -1.42),
@@ -266,7 +266,7 @@ def _bus(m, d):
                               (0.62, 0.66, "paint"), (0.66, 0.9, "trim"), (0.9, 1, "paint")]),
            "back": ("rows", [(0, 0.45, ("cols", [(0, 0.15, "paint"), (0.15, 0.85, "glass"), (0.85, 1, "paint")])),
                              (0.45, 1, "paint")]),
-           "top": "white", "bottom": None})
+           "top": "paint", "bottom": None})
     # Front windscreen reaches down into the lower body: a glass panel on the nose.
     m.box(-hw + 0.12, hw - 0.12, 1.0, band[0] * H, z1, z1 + 0.02, default="glass")
     # Door glass below the band on the right, at the front.
