@@ -2,6 +2,7 @@
 // Uses SDL's offscreen driver: no display needed.
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
@@ -31,6 +32,19 @@ TEST(WindowInput, TheWindowsMouseBecomesAPointerWithoutWiring) {
     ASSERT_EQ(InputSystem::Get().Pointers().size(), 1u);
     EXPECT_EQ(InputSystem::Get().Pointers()[0].kind, PointerKind::Mouse);
     EXPECT_EQ(InputSystem::Get().Pointers()[0].position.x, 10.0f);
+    EXPECT_EQ(InputSystem::Get().Pointers()[0].position.y, 180.0f);  // from the bottom of 200
+    // A resized window: the screen (and so the canvases) and the pointers follow.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 400, 300);
+    window->PumpEvents();
+    EXPECT_EQ(Screen::Width(), 400);
+    EXPECT_EQ(Screen::Height(), 300);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 30;
+    e.motion.y = 20;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    window->PumpEvents();
+    runtime.Frame();
+    EXPECT_EQ(InputSystem::Get().Pointers()[0].position, Vector2(30, 280));
     // Closing the window ends its pointers.
     window.reset();
     runtime.Frame();

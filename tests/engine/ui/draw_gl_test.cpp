@@ -84,7 +84,7 @@ TEST_F(Draw, ImagesTextGroupsAndMasksShowOnTheScreen) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(Draw, AHigherCanvasCoversALowerOneAndSpritesShowTheirTexels) {
+TEST_F(Draw, AHigherCanvasCoversALowerOneAndSpritesAndRawImagesShowTheirTexels) {
     Canvas* top = MakeCanvas("Top", 10);
     Panel("Under", canvas->GetGameObject(), {0, 0}, {100, 100}, Color(1, 0, 0));
     GameObject* over = Panel("Over", top->GetGameObject(), {0, 0}, {50, 50}, Color(1, 1, 1));
@@ -93,9 +93,16 @@ TEST_F(Draw, AHigherCanvasCoversALowerOneAndSpritesShowTheirTexels) {
     tex->SetPixel(1, 0, Color(1, 1, 0));
     tex->Apply();
     over->GetComponent<Image>()->m_sprite = Sprite::Create(tex, {1, 0, 1, 1});
+    // A raw image shows its texture, or the part its uv rectangle picks.
+    GameObject* raw = Box("Raw", canvas->GetGameObject(), {-120, 0}, {40, 40});
+    auto* rawImage = raw->AddComponent<RawImage>();
+    rawImage->m_texture = tex;
+    rawImage->m_uvRect = {0, 0, 0.5f, 1};
     Shoot();
     EXPECT_EQ(At(160, 120), (Color32{255, 255, 0, 255}));  // the yellow texel only
     EXPECT_EQ(At(120, 120), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(At(40, 120), (Color32{0, 0, 255, 255}));  // the blue left half only
+    EXPECT_EQ(At(55, 120), (Color32{0, 0, 255, 255}));
 }
 
 } // namespace
