@@ -129,6 +129,10 @@ struct Target {
     }
 };
 
+// Colour blends "over"; alpha adds up towards 1, so that what is drawn over
+// an opaque background stays opaque (screenshots show no holes).
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+
 uint64_t MeshKey(const Mesh& m, bool instanceUV) {
     const Mesh::RenderKey& k = m.GetRenderKey();
     // A mesh whose uvs come per instance shares the GPU copy of its geometry.
@@ -467,7 +471,7 @@ void GLBackend::DrawOverlay(const std::vector<OverlayDraw>& draws, int w, int h,
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glUseProgram(m_particle.id);
     m_particle.Set("u_viewProj", Matrix4x4(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f)));
     m_particle.Set("u_color", Color::White());
@@ -582,7 +586,7 @@ void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, Ba
         if (p.opaque[i].visible && !p.opaque[i].instances.empty()) DrawOne(p.opaque[i], opaqueAt[i], stats);
 
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glDepthMask(GL_FALSE);
     for (const TransparentItem& t : p.transparent) {
         if (t.batch >= 0) {

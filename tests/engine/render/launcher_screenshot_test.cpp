@@ -5,6 +5,7 @@
 
 #include "tests/app/RunExe.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -22,13 +23,18 @@ TEST(LauncherScreenshot, HeadlessWritesAPngOfTheRequestedSize) {
     auto dir = std::filesystem::temp_directory_path() / ("vw_shot_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string file = (dir / "last.png").string();
-    AppTest::ExeResult r = RunGame("--headless --frames 3 --width 200 --height 120 --screenshot '" + file + "'");
+    AppTest::ExeResult r = RunGame("--headless --frames 30 --width 200 --height 120 --screenshot '" + file + "'");
     EXPECT_EQ(r.code, 0) << r.output;
     std::string error;
     auto img = Engine::Texture2D::LoadPng(file, error);
     ASSERT_TRUE(img) << error;
     EXPECT_EQ(img->Width(), 200);
     EXPECT_EQ(img->Height(), 120);
+    // The frame was drawn, not just cleared (half a second in, the start
+    // scene shows its loading screen), and is opaque wherever the UI blends.
+    const auto& px = img->RawPixels();
+    EXPECT_NE(std::count(px.begin(), px.end(), px[0]), static_cast<std::ptrdiff_t>(px.size()));
+    EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](const Engine::Color32& c) { return c.a == 255; }));
 
     struct Bad { std::string args; const char* says; std::string driver; };
     const Bad bad[] = {

@@ -241,6 +241,7 @@ TEST_F(Screenshot, OverlaysDrawOverTheCamerasInOrderAndClipped) {
     Color blended = img.At({110, 110, 0});  // half blue over the textured green, inside the clip
     EXPECT_NEAR(blended.g, 0.5f, 0.02f);
     EXPECT_NEAR(blended.b, 0.5f, 0.02f);
+    EXPECT_EQ(blended.a, 1.0f);  // still opaque
     EXPECT_EQ(img.At({130, 130, 0}), Color(0, 1, 0, 1));  // outside the clip
     EXPECT_EQ(rs.LastStats().drawCalls, 3);
 
