@@ -1,7 +1,7 @@
 // Renders the content as the game shows it and writes the pictures to
 // <build>/content/ for a person to judge: the ten vehicles in a row in their
-// paints, the showroom models, the vehicles as the voxel engine cuts them at
-// every voxel level, and every map with a car on it.
+// paints, the showroom models, the ten close up, the vehicles as the voxel
+// engine cuts them at every voxel level, and every map with a car on it.
 #include "ContentTables.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -52,6 +52,16 @@ protected:
         const Color& bg = cam->m_backgroundColor;
         return std::abs(p[0] - bg.r * 255) < 3 && std::abs(p[1] - bg.g * 255) < 3 && std::abs(p[2] - bg.b * 255) < 3;
     }
+    // A camera with its field of view, the sun and a pale floor at height 0.
+    Camera* Showfloor(const Vector3& from, const Vector3& at, float fieldOfView) {
+        Camera* cam = MakeCamera(from, at);
+        cam->m_fieldOfView = fieldOfView;
+        MakeSun({0.4f, -1, 0.6f}, LightShadows::Soft);
+        auto ground = std::make_shared<Material>();
+        ground->SetColor({0.82f, 0.84f, 0.86f, 1});
+        MakeObject(Mesh::CreatePlane(200), ground, {0, 0, 0});
+        return cam;
+    }
     MeshRenderer* Vehicle(const std::string& mesh, const std::string& paint, const Vector3& pos, float scale,
                           float yaw) {
         auto m = Resources::Load<Mesh>(mesh);
@@ -68,12 +78,7 @@ protected:
 
 TEST_F(ContentShots, TenVehiclesInARowPlainAndAsShowroomVoxels) {
     // Side on, front to the right, at the game's scale of 5; the showroom row behind.
-    Camera* cam = MakeCamera({0, 10, -68}, {0, 3, 5});
-    cam->m_fieldOfView = 24;
-    MakeSun({0.4f, -1, 0.6f}, LightShadows::Soft);
-    auto ground = std::make_shared<Material>();
-    ground->SetColor({0.82f, 0.84f, 0.86f, 1});
-    MakeObject(Mesh::CreatePlane(200), ground, {0, 0, 0});
+    Camera* cam = Showfloor({0, 10, -68}, {0, 3, 5}, 24);
     std::vector<Vector3> centres;
     float x = -37;  // the row is about 74 m long
     for (size_t i = 0; i < kVehicles.size(); ++i) {
@@ -96,12 +101,7 @@ TEST_F(ContentShots, TenVehiclesInARowPlainAndAsShowroomVoxels) {
 TEST_F(ContentShots, TenVehiclesCloseUpFromTheFrontQuarter) {
     // The seven cars behind, the three big ones in front, near enough to judge
     // windows, wheels, lights and paint.
-    Camera* cam = MakeCamera({0, 22, -50}, {0, 1, -5});
-    cam->m_fieldOfView = 22;
-    MakeSun({0.4f, -1, 0.6f}, LightShadows::Soft);
-    auto ground = std::make_shared<Material>();
-    ground->SetColor({0.82f, 0.84f, 0.86f, 1});
-    MakeObject(Mesh::CreatePlane(200), ground, {0, 0, 0});
+    Camera* cam = Showfloor({0, 22, -50}, {0, 1, -5}, 22);
     std::vector<Vector3> centres;
     for (size_t i = 0; i < kVehicles.size(); ++i) {
         auto m = Resources::Load<Mesh>("Voxel/Models/" + kVehicles[i]);
