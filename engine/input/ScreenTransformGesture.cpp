@@ -50,7 +50,8 @@ void ScreenTransformGesture::OnStep(const Step& step) {
         m_refCentroid = c;
         m_refSpread = s;
         SetState(GestureState::Possible);
-        if (n >= minimum) return;
+        // A handler may have cancelled it: then nothing more happens this step.
+        if (!Running() || n >= minimum) return;
     }
     if (n < minimum) {
         if (State() == GestureState::Possible) Finish(GestureState::Failed);
@@ -66,6 +67,7 @@ void ScreenTransformGesture::OnStep(const Step& step) {
         float far = std::max(moved, spreadChange);
         if (far <= 0 || far < m_screenTransformThreshold) return;
         SetState(GestureState::Began);
+        if (!Running()) return;
     } else {
         bool anyMoved = false;
         for (auto& p : ActivePointers())
@@ -78,7 +80,7 @@ void ScreenTransformGesture::OnStep(const Step& step) {
     m_deltaPosition = m_translation ? c - prevC : Vector2(0, 0);
     m_deltaScale = (m_scaling && n >= 2 && prevS > 0) ? s / prevS : 1.0f;
     SetState(GestureState::Changed);
-    Transformed.Invoke();
+    if (State() == GestureState::Changed) Transformed.Invoke();
 }
 
 } // namespace Engine

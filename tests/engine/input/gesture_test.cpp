@@ -95,6 +95,18 @@ TEST_F(Gestures, CancelHandsThePointersBackForGood) {
     EXPECT_EQ(rig.one->NumPointers(), 0);
 }
 
+// A handler that cancels the gesture it hears ends that gesture there: no
+// transform, no completion, whether it cancels at Began or at a brief Possible.
+TEST_F(Gestures, ACancelFromItsOwnHandlerEndsTheGestureAtOnce) {
+    Play("0 drag 100 100 200 100 0.3\n0.5 down 1 100 100\n0.5 up 1");
+    Rig rig;
+    rig.one->StateChanged.Add([&](GestureState s, GestureState) {
+        if (s == GestureState::Began || (s == GestureState::Possible && rig.one->NumPointers() == 0)) rig.one->Cancel();
+    });
+    rig.Run(60);
+    EXPECT_EQ(GestureLog::Join(rig.oneLog.events), "Possible Began Cancelled Idle Possible Cancelled Idle");
+}
+
 TEST_F(Gestures, ReportCentroidDeltasAndPointersInPressOrder) {
     Play("0 down 1 100 100\n0 down 2 300 100\n0.1 move 1 110 120\n0.1 move 2 310 120\n0.2 move 2 330 120");
     Rig rig;
