@@ -10,14 +10,26 @@
 namespace Engine {
 
 namespace {
+// The first enabled component of the kind on go itself. Drag events go to
+// the object that took the drag only: a slider dragged inside a list must not
+// begin or end a drag of the list.
+template <class H>
+H* OwnHandler(GameObject* go) {
+    if (!go) return nullptr;
+    for (auto& c : go->Components()) {
+        auto* h = dynamic_cast<H*>(c.get());
+        if (!h) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
+        return h;
+    }
+    return nullptr;
+}
+
 // The first enabled component of the kind from go upwards, and its object.
 template <class H>
 H* FindHandler(GameObject* go, GameObject** owner = nullptr) {
     for (Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
-        for (auto& c : t->GetGameObject()->Components()) {
-            auto* h = dynamic_cast<H*>(c.get());
-            if (!h) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
+        if (H* h = OwnHandler<H>(t->GetGameObject())) {
             if (owner) *owner = t->GetGameObject();
             return h;
         }
@@ -93,10 +105,10 @@ void EventSystem::Process(const std::vector<Pointer>& pointers) {
                 glm::length(p.position - d.pressPosition) >= m_dragThreshold) {
                 d.dragging = true;
                 d.pointerDrag = press.dragCandidate;
-                if (auto* h = FindHandler<IBeginDragHandler>(press.dragCandidate)) h->OnBeginDrag(d);
+                if (auto* h = OwnHandler<IBeginDragHandler>(press.dragCandidate)) h->OnBeginDrag(d);
             }
             if (d.dragging && d.pointerDrag)
-                if (auto* h = FindHandler<IDragHandler>(d.pointerDrag)) h->OnDrag(d);
+                if (auto* h = OwnHandler<IDragHandler>(d.pointerDrag)) h->OnDrag(d);
         }
         if (!p.releasedThisFrame) continue;
         PointerEventData done = d;
@@ -111,7 +123,7 @@ void EventSystem::Process(const std::vector<Pointer>& pointers) {
                 h->OnPointerClick(done);
         }
         if (done.dragging && done.pointerDrag)
-            if (auto* h = FindHandler<IEndDragHandler>(done.pointerDrag)) h->OnEndDrag(done);
+            if (auto* h = OwnHandler<IEndDragHandler>(done.pointerDrag)) h->OnEndDrag(done);
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // Per pointer: down goes to the first down handler from the hit object
 // upwards; moves beyond m_dragThreshold pixels begin a drag on the first
-// drag handler (begin-drag, then drag for each move, end-drag on release);
+// drag handler (begin-drag, then drag for each move, end-drag on release,
+// all on that handler's object only);
 // up goes to the object that took the down; a click is sent when the
 // pointer lifts, without having dragged, over the same click handler it
 // went down on.

@@ -122,6 +122,26 @@ TEST_F(Events, DownUpClickAndDragReachTheNearestHandlers) {
     EXPECT_EQ(log, (std::vector<std::string>{"List:down", "List:begin", "List:drag", "List:up", "List:end"}));
 }
 
+// A knob that only drags, inside a list that handles everything.
+struct Knob : Behaviour, IDragHandler {
+    VW_COMPONENT(Knob)
+public:
+    int drags = 0;
+    void OnDrag(PointerEventData&) override { ++drags; }
+};
+
+TEST_F(Events, DragEventsStayOnTheObjectThatTookTheDrag) {
+    GameObject* list = Box("List", canvas->GetGameObject(), {-300, 0}, {150, 300});
+    list->AddComponent<Image>();
+    AddProbe(list);
+    GameObject* knob = Box("Knob", list, {0, 0}, {40, 40});
+    knob->AddComponent<Image>();
+    auto* k = knob->AddComponent<Knob>();
+    Play("0 drag 100 300 100 400 0.2", 30);
+    EXPECT_GT(k->drags, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"List:down", "List:up"}));
+}
+
 TEST_F(Events, ANonInteractableButtonStillKeepsThePointerFromTheGame) {
     auto* tap = GameObject::Create("Gestures")->AddComponent<TapGesture>();
     int gestureTaps = 0;
