@@ -1,7 +1,8 @@
 // Renders the content as the game shows it and writes the pictures to
 // <build>/content/ for a person to judge: the ten vehicles in a row in their
-// paints, the showroom models, the ten close up, the vehicles as the voxel
-// engine cuts them at every voxel level, and every map with a car on it.
+// paints, the showroom models, the ten close up as built and as the showroom
+// shows them, the vehicles as the voxel engine cuts them at every voxel
+// level, and every map with a car on it.
 #include "ContentTables.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -100,21 +101,26 @@ TEST_F(ContentShots, TenVehiclesInARowPlainAndAsShowroomVoxels) {
 
 TEST_F(ContentShots, TenVehiclesCloseUpFromTheFrontQuarter) {
     // The seven cars behind, the three big ones in front, near enough to judge
-    // windows, wheels, lights and paint.
+    // windows, wheels, lights and paint: the plain models, then the showroom's.
     Camera* cam = Showfloor({0, 22, -50}, {0, 1, -5}, 22);
-    std::vector<Vector3> centres;
-    for (size_t i = 0; i < kVehicles.size(); ++i) {
-        auto m = Resources::Load<Mesh>("Voxel/Models/" + kVehicles[i]);
-        ASSERT_TRUE(m);
-        bool car = i < 7;
-        Vector3 at{car ? (static_cast<float>(i) - 3.0f) * 6.5f : (static_cast<float>(i) - 8.0f) * 12.0f,
-                   0.4f * m->GetBounds().Size().y * 5, car ? 0.0f : -12.0f};
-        Vehicle("Voxel/Models/" + kVehicles[i], kPaints[i % kPaints.size()], at, 5, 215);
-        centres.push_back(at);
+    for (auto [folder, picture] : {std::pair{"Voxel/Models/", "vehicles_closeup"},
+                                   std::pair{"Voxel/Models/Voxel/", "showroom_closeup"}}) {
+        std::vector<Vector3> centres;
+        std::vector<GameObject*> shown;
+        for (size_t i = 0; i < kVehicles.size(); ++i) {
+            auto m = Resources::Load<Mesh>(folder + kVehicles[i]);
+            ASSERT_TRUE(m) << folder << kVehicles[i];
+            bool car = i < 7;
+            Vector3 at{car ? (static_cast<float>(i) - 3.0f) * 6.5f : (static_cast<float>(i) - 8.0f) * 12.0f,
+                       0.4f * m->GetBounds().Size().y * 5, car ? 0.0f : -12.0f};
+            shown.push_back(Vehicle(folder + kVehicles[i], kPaints[i % kPaints.size()], at, 5, 215)->GetGameObject());
+            centres.push_back(at);
+        }
+        auto rgba = Shoot(picture);
+        for (size_t i = 0; i < centres.size(); ++i)
+            EXPECT_FALSE(IsSky(rgba, cam, centres[i])) << folder << kVehicles[i] << " is drawn";
+        for (GameObject* go : shown) DestroyImmediate(go);
     }
-    auto rgba = Shoot("vehicles_closeup");
-    for (size_t i = 0; i < centres.size(); ++i)
-        EXPECT_FALSE(IsSky(rgba, cam, centres[i])) << kVehicles[i] << " is drawn";
 }
 
 TEST_F(ContentShots, VehiclesAsVoxelsAtEveryLevel) {

@@ -234,7 +234,7 @@ def _bus(m, d):
     L, hw, H = d["length"], d["width"] / 2, d["height"]
     z0, z1 = -L / 2, L / 2
     clear = 0.42
-    band = (0.48, 0.88)  # window band, as fractions of the side height
+    band = (0.52, 0.84)  # window band, as fractions of the side height
 
     def pillars(n, lo, hi):
         parts, t = [], 0.0
