@@ -96,8 +96,11 @@ TEST_F(GameContent, TablesListEveryVehicleAndMapWithTemplatesThatResolve) {
     for (size_t i = 0; i < kMaps.size(); ++i) {
         const auto& entry = maps->MapList()[i];
         EXPECT_EQ(EnumName(entry.m_mapType), kMaps[i]);
-        EXPECT_TRUE(entry.m_mapGO.Get()) << kMaps[i];
-        EXPECT_TRUE(entry.m_texture) << kMaps[i];
+        // Each entry shows its own scenery and thumbnail, not another map's.
+        ASSERT_TRUE(entry.m_mapGO.Get()) << kMaps[i];
+        EXPECT_EQ(entry.m_mapGO->Name(), kMaps[i]);
+        ASSERT_TRUE(entry.m_texture) << kMaps[i];
+        EXPECT_EQ(entry.m_texture->ResourcePath(), "Textures/Map/" + kMaps[i]);
     }
 }
 
