@@ -3,6 +3,7 @@
 // makes them), a ground plane and a sun with soft shadows.
 //
 //   Null/N   the front end alone (culling, batching, draw order): CPU cost
+//   NullInModel/N  the same with the voxels children of a turned model object
 //   GL/N     the whole frame on the GL context of an offscreen window,
 //            read back so that software GL has really drawn it
 //   GLAllCubes/N   the same without skipping hidden cubes
@@ -27,7 +28,9 @@ using namespace Engine;
 
 namespace {
 
-void BuildScene(int cubes) {
+// inModel: the voxels are children of one turned model object, as the voxel
+// engine builds them, so every world matrix goes through the parent.
+void BuildScene(int cubes, bool inModel = false) {
     RegisterRenderComponents();
     auto* cam = GameObject::Create("Camera");
     cam->SetTag("MainCamera");
@@ -47,12 +50,18 @@ void BuildScene(int cubes) {
         mats.push_back(m);
     }
     auto cube = Mesh::CreateCube();
+    Transform* model = nullptr;
+    if (inModel) {
+        model = GameObject::Create("Model")->GetTransform();
+        model->SetRotation(AngleAxis(30, Vector3(0, 1, 0)));
+    }
     int n = 0;
     for (int y = 0; n < cubes; ++y)
         for (int x = 0; x < side && n < cubes; ++x)
             for (int z = 0; z < side && n < cubes; ++z, ++n) {
                 auto* go = GameObject::Create("Voxel");
-                go->GetTransform()->SetPosition(Vector3(x - side / 2.0f, y + 0.5f, z - side / 2.0f));
+                if (model) go->GetTransform()->SetParent(model, false);
+                go->GetTransform()->SetLocalPosition(Vector3(x - side / 2.0f, y + 0.5f, z - side / 2.0f));
                 auto m = cube->Clone();
                 m->SetUV(std::vector<Vector2>(m->VertexCount(), Vector2((n % 7) / 7.0f, 0.5f)));
                 go->AddComponent<MeshFilter>()->SetSharedMesh(m);
@@ -74,6 +83,13 @@ void Report(benchmark::State& state) {
 void Null(benchmark::State& state) {
     Runtime runtime;
     BuildScene(static_cast<int>(state.range(0)));
+    for (auto _ : state) RenderSystem::Get().RenderFrame();
+    Report(state);
+}
+
+void NullInModel(benchmark::State& state) {
+    Runtime runtime;
+    BuildScene(static_cast<int>(state.range(0)), true);
     for (auto _ : state) RenderSystem::Get().RenderFrame();
     Report(state);
 }
@@ -105,6 +121,7 @@ void GLAllCubes(benchmark::State& state) { RunGL(state, false); }
 } // namespace
 
 BENCHMARK(Null)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(NullInModel)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GL)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GLAllCubes)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -284,19 +284,33 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
     CubeGrid grid;
     CellSet occupied(m_renderers.size());
     std::unordered_map<uint64_t, bool> boxMeshes;
+    // The voxels of one model come one after another: their parent's world
+    // matrix is worked out once for the run.
+    const Transform* lastParent = nullptr;
+    Matrix4x4 parentWorld(1);
     for (Renderer* rd : m_renderers) {
         const std::shared_ptr<Mesh>& mesh = rd->DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0 || rd->SharedMaterials().empty()) continue;
         if (!(camera.m_cullingMask & (1 << (rd->GetGameObject()->Layer() & 31)))) continue;
-        Candidate c{rd, mesh.get(), rd->GetTransform()->LocalToWorldMatrix(), {}, {}, false};
+        const Transform* t = rd->GetTransform();
+        if (const Transform* parent = t->Parent(); parent && parent != lastParent) {
+            parentWorld = parent->LocalToWorldMatrix();
+            lastParent = parent;
+        }
+        Candidate c{rd, mesh.get(), t->Parent() ? parentWorld * t->LocalMatrix() : t->LocalMatrix(), {}, {}, false};
         c.bounds = mesh->GetBounds().Transformed(c.model);
         if (m_settings.cullEnclosedCubes) {
             uint64_t gh = mesh->GetRenderKey().geometryHash;
             auto it = boxMeshes.find(gh);
             if (it == boxMeshes.end()) it = boxMeshes.emplace(gh, IsBoxMesh(*mesh)).first;
-            if (it->second && AllOpaque(*rd, mesh->SubMeshCount())) {
-                Transform* t = rd->GetTransform();
-                c.cell = grid.Place(t->Rotation(), glm::abs(t->LossyScale()) * mesh->GetBounds().Size(), c.bounds.center);
+            // Orientation and size come from the world matrix's axes; a
+            // mirrored box is left out.
+            glm::mat3 axes(c.model);
+            Vector3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+            if (it->second && scale.x > 0 && scale.y > 0 && scale.z > 0 && glm::determinant(axes) > 0 &&
+                AllOpaque(*rd, mesh->SubMeshCount())) {
+                Quaternion rot = glm::quat_cast(glm::mat3(axes[0] / scale.x, axes[1] / scale.y, axes[2] / scale.z));
+                c.cell = grid.Place(rot, scale * mesh->GetBounds().Size(), c.bounds.center);
                 if (c.cell.group >= 0) {
                     c.opaqueBox = true;
                     occupied.Insert(CubeGrid::Pack(c.cell));

@@ -163,6 +163,21 @@ TEST_F(Batching, CubesHiddenOnAllSixSidesAreNotDrawn) {
     EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, 0);
 }
 
+TEST_F(Batching, CubesHiddenInsideATurnedStretchedModelAreNotDrawn) {
+    // As the voxel engine builds a model: voxels are children of one object.
+    Transform* model = GameObject::Create("Model")->GetTransform();
+    model->SetRotation(AngleAxis(30, {0, 1, 0}) * AngleAxis(20, {1, 0, 0}));
+    model->SetLocalScale({0.5f, 1, 0.25f});
+    for (int i = 0; i < 27; ++i) {
+        Transform* t = MakeObject(cube, i % 2 ? red : blue, {0, 0, 0})->GetTransform();
+        t->SetParent(model, false);
+        t->SetLocalPosition({float(i % 3), float(i / 3 % 3), float(i / 9)});
+    }
+    RenderSystem::Get().RenderFrame();
+    EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, 1);
+    EXPECT_EQ(RenderSystem::Get().LastStats().instances, 26);
+}
+
 TEST_F(Batching, PrimitivesShareTheirMeshAndTheDefaultMaterial) {
     GameObject* a = CreatePrimitive(PrimitiveType::Quad);
     GameObject* b = CreatePrimitive(PrimitiveType::Quad);
