@@ -13,6 +13,8 @@ Resource paths (no extension) that other code refers to:
   Prefabs/Model/Block/Voxel/<Vehicle>           showroom vehicle templates
   Prefabs/Model/Map/<Map>                       map scenery templates
   Textures/Map/<Map>                            map thumbnails
+  Data/STBlock/STBlockPrefabsData               the vehicle table: both templates of each vehicle
+  Data/STMap/STMapPrefabsData                   the map table: scenery template and thumbnail of each map
 """
 import json
 import math
@@ -26,7 +28,8 @@ THUMBNAIL = 256
 
 # Folders (and single files) whose content is entirely the generator's.
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
-         "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj"]
+         "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
+         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -119,6 +122,18 @@ def thumbnail(scenery, yaw=30.0, pitch=38.0, reach=15.0):
                                     background=(150, 196, 232), bounds=bounds, margin=0.0))
 
 
+def tables():
+    """The vehicle and map tables, one entry per vehicle and map in enumeration order."""
+    def ref(path):
+        return {"ref": path}
+    block = {"m_carModelList": [{"m_carType": name, "OrizinBlock": ref("Prefabs/Model/Block/Orizin/" + name),
+                                  "VoxelBlock": ref("Prefabs/Model/Block/Voxel/" + name)} for name in vehicles.ORDER]}
+    map_ = {"m_mapList": [{"m_mapType": name, "m_mapGO": ref("Prefabs/Model/Map/" + name),
+                            "m_texture": "Textures/Map/" + name} for name in maps.ORDER]}
+    dump = lambda v: (json.dumps(v, indent=1) + "\n").encode()
+    return {"Data/STBlock/STBlockPrefabsData.asset": dump(block), "Data/STMap/STMapPrefabsData.asset": dump(map_)}
+
+
 def modular_paint_texture():
     n = 16
     return png.encode([[modular_colour(x, n - 1 - y) + (255,) for x in range(n)] for y in range(n)])
@@ -151,4 +166,5 @@ def generate():
             out["Voxel/Maps/%s_Backdrop.obj" % name] = geometry.to_obj(scenery.backdrop, HEADER).encode()
         out["Prefabs/Model/Map/%s.prefab" % name] = map_prefab(name, scenery)
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
+    out.update(tables())
     return out
