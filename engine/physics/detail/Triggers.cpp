@@ -149,6 +149,11 @@ void World::Dispatch(GameObject* go, const btTransform& start, const btTransform
             place(end);
             displaced = false;
         }
+        // Two triggers meeting make one entry, reported here to both sides:
+        // the other trigger notes this collider so it does not report it again.
+        if (other->IsTrigger())
+            if (auto it = m_entries.find(other->GetGameObject()); it != m_entries.end() && it->second.trigger)
+                it->second.trigger->overlaps.push_back(h.self->InstanceId());
         Ref<Rigidbody> rb(go->GetComponent<Rigidbody>());
         Vector3 v0 = rb ? rb->Velocity() : Vector3(0);
         CallTriggerEnter(go, h.other);

@@ -140,6 +140,25 @@ TEST(PhysicsPrefabs, TemplatesTakeNoPartAndTheirCopiesDo) {
     runtime.Frame();
     EXPECT_EQ(PhysicsFixture::Names(Physics::OverlapSphere(Vector3(0, 0.1f, 0), 0.05f)), (List{"Voxel"}));
     EXPECT_EQ(copy->Layer(), Layers::NameToLayer("Voxel"));
+
+    // A bullet copy as the game fires it: collider switched on, then one push
+    // in continuous-force mode; and again after a trip through the pool.
+    GameObject* shot = Instantiate(bullet);
+    auto* probe = shot->AddComponent<PhysicsTest::TriggerProbe>();
+    probe->stopAtFirst = true;
+    for (int flight = 0; flight < 2; ++flight) {
+        SCOPED_TRACE(flight);
+        shot->GetTransform()->SetPosition(Vector3(-3, 0.1f, 0));
+        shot->SetActive(true);
+        shot->GetComponent<SphereCollider>()->SetEnabled(true);
+        shot->GetComponent<Rigidbody>()->AddForce(Vector3(3000, 0, 0), ForceMode::Force);
+        runtime.RunFrames(3);
+        ASSERT_EQ(probe->entries.size(), static_cast<size_t>(flight + 1));
+        EXPECT_EQ(probe->entries.back(), "Bullet:Voxel");
+        EXPECT_NEAR(shot->GetTransform()->Position().x, -0.1f - 0.3f, 0.02f) << "stopped where it touched";
+        EXPECT_EQ(copy->GetTransform()->Position(), Vector3(0)) << "a trigger pushes nothing";
+        shot->SetActive(false);  // back to the pool
+    }
 }
 
 } // namespace

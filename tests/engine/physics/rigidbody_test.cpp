@@ -2,7 +2,9 @@
 // and kinematic switching.
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace Engine;
 using PhysicsTest::PhysicsFixture;
@@ -193,6 +195,44 @@ TEST_F(Bodies, DragSlowsByItsRule) {
     rb->SetVelocity(Vector3(1, 0, 0));
     runtime.Frame();
     EXPECT_NEAR(rb->Velocity().x, 1 / (1 + 5 * 0.02f), 1e-4f);
+}
+
+// A fixed step that takes longer than the time it simulates.
+class SlowStep : public Behaviour {
+    VW_COMPONENT(SlowStep)
+public:
+    int steps = 0;
+    int ms = 25;
+    void FixedUpdate() override {
+        ++steps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+};
+
+TEST(PhysicsSteps, SlowStepsAreCappedPerFrameAndDoNotSnowball) {
+    RuntimeConfig config;
+    config.virtualClock = false;
+    Runtime runtime(config);
+    SceneManager::RegisterScene("PhysicsTest", [](Scene&) {});
+    SceneManager::LoadScene("PhysicsTest");
+    auto* slow = GameObject::Create("slow")->AddComponent<SlowStep>();
+    const int cap = runtime.Config().maxFixedStepsPerFrame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a stalled frame: many steps due
+    for (int frame = 0; frame < 4; ++frame) {
+        slow->steps = 0;
+        runtime.Frame();
+        // Each frame is due more steps than it can run (4 × 25 ms of work for
+        // 80 ms of game time); the backlog is dropped rather than carried.
+        EXPECT_EQ(slow->steps, cap) << "frame " << frame;
+    }
+    // Fast again: the next frame runs about its own time's worth, it does
+    // not race to catch up the seconds the slow frames fell behind.
+    slow->ms = 0;
+    runtime.Frame();  // still due the time the last slow frame took
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    slow->steps = 0;
+    runtime.Frame();
+    EXPECT_LT(slow->steps, cap);
 }
 
 } // namespace

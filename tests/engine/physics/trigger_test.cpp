@@ -1,6 +1,9 @@
 // Trigger entry: once per overlap, never for a collider that takes no part,
-// and no tunnelling for the fastest bullet.
+// no tunnelling for the fastest bullet, and hooks that change the world
+// inside the step.
 #include "tests/engine/physics/PhysicsFixture.h"
+
+#include <functional>
 
 using namespace Engine;
 using PhysicsTest::PhysicsFixture;
@@ -140,6 +143,111 @@ TEST_F(Triggers, LayerMatrixDecidesWhatATriggerSees) {
     bullet->SetVelocity(Vector3(5, 0, 0));
     runtime.RunFrames(20);
     EXPECT_EQ(probe->entries, (Entries{"bullet:plain"}));
+}
+
+TEST_F(Triggers, TwoTriggersMeetingEnterOnceEach) {
+    Rigidbody* a = Ball("a", Vector3(-0.5f, 0, 0), 0.1f, true, false);
+    Rigidbody* b = Ball("b", Vector3(0.5f, 0, 0), 0.1f, true, false);
+    auto* pa = a->GetGameObject()->AddComponent<TriggerProbe>();
+    auto* pb = b->GetGameObject()->AddComponent<TriggerProbe>();
+    a->SetVelocity(Vector3(1, 0, 0));
+    b->SetVelocity(Vector3(-1, 0, 0));
+    runtime.RunFrames(40);
+    EXPECT_EQ(pa->entries, (Entries{"a:b"}));
+    EXPECT_EQ(pb->entries, (Entries{"b:a"}));
+}
+
+// Runs a test's action in its enter hook and logs every entry into a list
+// that outlives the object.
+class Hook : public Behaviour {
+    VW_COMPONENT(Hook)
+public:
+    Entries* log = nullptr;
+    std::function<void(Collider&)> action;
+    void OnTriggerEnter(Collider& other) override {
+        if (log) log->push_back(GetGameObject()->Name() + ":" + other.GetGameObject()->Name());
+        if (action) {
+            auto run = action;  // the action may destroy this component
+            run(other);
+        }
+    }
+};
+
+TEST_F(Triggers, HooksMayCreateDestroyAndDisableObjectsInsideTheStep) {
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 4; ++i) row.push_back(Voxel("v" + std::to_string(i), Vector3(1 + 0.5f * i, 0, 0))->GetGameObject());
+    Entries v3Log;
+    row[3]->AddComponent<Hook>()->log = &v3Log;
+    runtime.RunFrames(60);  // asleep and out of the simulation
+
+    Rigidbody* bullet = Ball("bullet", Vector3(0), 0.05f, true, false);
+    Entries log;
+    auto* hook = bullet->GetGameObject()->AddComponent<Hook>();
+    hook->log = &log;
+    hook->action = [&](Collider& other) {
+        if (other.GetGameObject() != row[0]) return;
+        DestroyImmediate(row[1]);       // next on the path, gone at once
+        row[2]->SetActive(false);       // back to the pool
+        Destroy(other.GetGameObject()); // the one touched, at the end of the frame
+        // Spawned: enough bodies to grow the world's tables, and a trigger
+        // (a mine) over the last voxel.
+        for (int i = 0; i < 64; ++i) Voxel("spawned", Vector3(20 + 0.2f * i, 0, 0));
+        Rigidbody* mine = Ball("mine", row[3]->GetTransform()->Position() + Vector3(0, 0, 0.1f), 0.1f, true, false);
+        mine->GetGameObject()->AddComponent<Hook>()->log = &log;
+    };
+    bullet->SetVelocity(Vector3(200, 0, 0));  // 4 m per step: the whole row in one step
+    runtime.Frame();
+    EXPECT_EQ(log, (Entries{"bullet:v0", "bullet:v3"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1.75f, 0, 0), 1.0f, Layers::GetMask({"Voxel"}))), (Entries{"v3"})) << "v0 and v1 destroyed, v2 pooled";
+
+    runtime.Frame();  // the mine joins in the next step
+    EXPECT_EQ(log, (Entries{"bullet:v0", "bullet:v3", "mine:v3"}));
+    EXPECT_EQ(v3Log, (Entries{"v3:bullet", "v3:mine"}));
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(20, 0, 0), 0.05f).size(), 1u);
+
+    row[2]->SetActive(true);  // out of the pool again, where it was
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(2, 0, 0), 0.05f)), (Entries{"v2"}));
+}
+
+TEST_F(Triggers, HookMayDestroyOrPoolTheTriggerItself) {
+    struct Case { const char* name; bool onVoxel; bool pool; };
+    const Case cases[] = {
+        {"voxel destroys the bullet", true, false},
+        {"bullet destroys itself", false, false},
+        {"bullet pools itself", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* a = Voxel("a", Vector3(1, 0, 0))->GetGameObject();
+        GameObject* b = Voxel("b", Vector3(2, 0, 0))->GetGameObject();
+        Rigidbody* bullet = Ball("bullet", Vector3(0), 0.05f, true, false);
+        GameObject* bgo = bullet->GetGameObject();
+        Entries log;
+        auto* hook = (c.onVoxel ? a : bgo)->AddComponent<Hook>();
+        hook->log = &log;
+        hook->action = [&](Collider& other) {
+            GameObject* target = c.onVoxel ? other.GetGameObject() : bgo;
+            if (c.pool) target->SetActive(false);
+            else DestroyImmediate(target);
+        };
+        b->AddComponent<Hook>()->log = &log;
+        bullet->SetVelocity(Vector3(200, 0, 0));
+        runtime.Frame();
+        EXPECT_EQ(log, (Entries{c.onVoxel ? "a:bullet" : "bullet:a"})) << "nothing after the trigger is gone";
+        EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0.9f, 0, 0), 0.05f)), (Entries{"a"}));
+        runtime.Frame();
+        if (c.pool) {
+            // Handed out again: it starts at rest where it is put.
+            bgo->GetTransform()->SetPosition(Vector3(1.5f, 0, 0));
+            bgo->SetActive(true);
+            EXPECT_EQ(bullet->Velocity(), Vector3(0));
+            runtime.Frame();
+            EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1.5f, 0, 0), 0.01f)), (Entries{"bullet"}));
+            DestroyImmediate(bgo);
+        }
+        DestroyImmediate(a);
+        DestroyImmediate(b);
+    }
 }
 
 } // namespace
