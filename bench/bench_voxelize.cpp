@@ -15,6 +15,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/routine/Routine.h"
 #include "framework/core/MObjectPool.h"
 #include "framework/core/Registration.h"
 #include "voxels/MeshVoxelizer.h"
@@ -223,10 +224,10 @@ void BM_BuildObjects(benchmark::State& state) {
         MeshVoxelizer::sourceObject = src;
         GameSettings(32, MVoxels::FillCenterMethod::ScanlineYAxis);
         auto run = Phases();
-        if (warm) {  // one build and recycle before, so the pool holds every voxel
+        if (warm) {  // one model built and disposed as the game disposes it, so the pool holds every voxel
             GameObject* first = run->GenerateVoxels();
-            MObjectPool::RecycleAll(world->host->voxel);
-            MObjectPool::RecycleAll(world->host->center);
+            Routine dispose = first->GetComponent<MVoxels::VoxelGroup>()->IDispose();
+            while (dispose.MoveNext()) {}
             DestroyImmediate(first);
             run = Phases();
         }
