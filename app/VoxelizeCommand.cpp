@@ -84,6 +84,9 @@ ObjScan ScanObj(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        // Faces, groups and comments, most of a large file, need no closer look.
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] != 'v') continue;
         std::istringstream fields(line);
         std::string word, f;
         fields >> word;

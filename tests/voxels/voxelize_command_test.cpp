@@ -45,6 +45,7 @@ TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
         {Write("inf.obj", "v 0 0 0\nv 1 0 0\nv 0 1 -inf\nf 1 2 3\n"), "none", "on", "standard", "NaN or infinite"},
         // Past the float range: the reader would make it infinite.
         {Write("big.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n"), "none", "on", "standard", ":2: a NaN"},
+        {Write("indented.obj", "v 0 0 0\n  v 1 0 0\n\tv 0 1 NaN\nf 1 2 3\n"), "none", "on", "standard", ":3: a NaN"},
         {Write("nanuv.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 nan\nf 1/1 2/1 3/1\n"), "none", "on", "standard",
          ":4: a NaN"},
         {Write("wide.obj", "v -3e38 0 0\nv 3e38 0 0\nv 0 1 0\nf 1 2 3\n"), "none", "on", "standard",
