@@ -8,6 +8,13 @@
 // to VoxelData stay valid until the next insertion. Each slot holds its
 // key next to the entry index, so a probe (a miss above all, as for an
 // absent neighbour) never reads the large entries themselves.
+//
+// A run that knows its grid can also hand the map the box of keys it will
+// mostly use (UseBox): keys inside it are found through a two-level index
+// of 8x8x8 bricks instead of the hash, so that neighbouring cells are looked
+// up in neighbouring memory (a million-cell grid would otherwise miss the
+// cache on nearly every look-up). Keys outside the box still use the hash;
+// order and contents are the same either way.
 #include "voxels/VoxelData.h"
 #include "voxels/VoxelInt3.h"
 
@@ -30,8 +37,35 @@ public:
 
     size_t Size() const { return m_alive; }
     bool Empty() const { return m_alive == 0; }
-    void Clear() { m_entries.clear(); m_alive = 0; Rehash(64); }
-    void Reserve(size_t n) { m_entries.reserve(n); if (n * 2 > m_slots.size()) Rehash(n * 2); }
+    void Clear() {
+        m_entries.clear();
+        m_alive = 0;
+        m_box = false;
+        m_top.clear();
+        m_bricks.clear();
+        Rehash(64);
+    }
+
+    // Serves the keys lo .. lo + size - 1 (per axis) from the brick index.
+    // Only while the map is empty; a box of more than 2^21 bricks is declined.
+    bool UseBox(const VoxelInt3& lo, const VoxelInt3& size) {
+        if (!m_entries.empty() || size.x <= 0 || size.y <= 0 || size.z <= 0) return false;
+        const int64_t bx = (int64_t{size.x} + 7) / 8, by = (int64_t{size.y} + 7) / 8, bz = (int64_t{size.z} + 7) / 8;
+        if (bx * by * bz > (int64_t{1} << 21)) return false;
+        m_box = true;
+        m_lo = lo;
+        m_size = size;
+        m_bx = static_cast<int32_t>(bx);
+        m_by = static_cast<int32_t>(by);
+        m_top.assign(static_cast<size_t>(bx * by * bz), kEmpty);
+        m_bricks.clear();
+        return true;
+    }
+    // Room for n cells (the hash grows only for keys outside the box, if any).
+    void Reserve(size_t n) {
+        m_entries.reserve(n);
+        if (!m_box && n * 2 > m_slots.size()) Rehash(n * 2);
+    }
 
     VoxelData* Find(const VoxelInt3& k) {
         int32_t i = FindIndex(k);
@@ -43,6 +77,12 @@ public:
     // The index of the entry for k, made (default VoxelData) when missing.
     // `created` tells which.
     int32_t FindOrAdd(const VoxelInt3& k, bool& created) {
+        if (int32_t* cell = BoxCell(k, true)) {
+            if (*cell >= 0) { created = false; return *cell; }
+            *cell = Append(k);
+            created = true;
+            return *cell;
+        }
         if ((m_used + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
         size_t mask = m_slots.size() - 1;
         size_t s = Mix(k) & mask;
@@ -52,16 +92,22 @@ public:
             if (slot.index >= 0 && slot.key == k) { created = false; return slot.index; }
             s = (s + 1) & mask;
         }
-        int32_t idx = static_cast<int32_t>(m_entries.size());
-        m_entries.push_back(Entry{k, VoxelData{}, true});
+        const int32_t idx = Append(k);
         m_slots[s] = Slot{k, idx};
         ++m_used;
-        ++m_alive;
         created = true;
         return idx;
     }
 
     bool Remove(const VoxelInt3& k) {
+        if (InBox(k)) {
+            int32_t* cell = BoxCell(k, false);
+            if (!cell || *cell < 0) return false;
+            m_entries[static_cast<size_t>(*cell)].alive = false;
+            *cell = kEmpty;
+            --m_alive;
+            return true;
+        }
         size_t mask = m_slots.size() - 1;
         size_t s = Mix(k) & mask;
         while (true) {
@@ -107,6 +153,10 @@ private:
     }
 
     int32_t FindIndex(const VoxelInt3& k) {
+        if (InBox(k)) {
+            const int32_t* cell = BoxCell(k, false);
+            return cell ? *cell : -1;
+        }
         size_t mask = m_slots.size() - 1;
         size_t s = Mix(k) & mask;
         while (true) {
@@ -124,7 +174,7 @@ private:
         m_used = 0;
         size_t mask = n - 1;
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (!m_entries[i].alive) continue;
+            if (!m_entries[i].alive || InBox(m_entries[i].key)) continue;
             size_t s = Mix(m_entries[i].key) & mask;
             while (m_slots[s].index != kEmpty) s = (s + 1) & mask;
             m_slots[s] = Slot{m_entries[i].key, static_cast<int32_t>(i)};
@@ -132,7 +182,47 @@ private:
         }
     }
 
+    int32_t Append(const VoxelInt3& k) {
+        const int32_t idx = static_cast<int32_t>(m_entries.size());
+        m_entries.push_back(Entry{k, VoxelData{}, true});
+        ++m_alive;
+        return idx;
+    }
+
+    bool InBox(const VoxelInt3& k) const {
+        return m_box && static_cast<uint32_t>(k.x - m_lo.x) < static_cast<uint32_t>(m_size.x) &&
+               static_cast<uint32_t>(k.y - m_lo.y) < static_cast<uint32_t>(m_size.y) &&
+               static_cast<uint32_t>(k.z - m_lo.z) < static_cast<uint32_t>(m_size.z);
+    }
+
+    // The index slot of a key in the box (kEmpty when there is no cell), or
+    // null when the key is outside the box or, unless `make`, its brick is
+    // not there yet.
+    int32_t* BoxCell(const VoxelInt3& k, bool make) {
+        if (!InBox(k)) return nullptr;
+        const int32_t x = k.x - m_lo.x, y = k.y - m_lo.y, z = k.z - m_lo.z;
+        int32_t& brick = m_top[(static_cast<size_t>(z >> 3) * static_cast<size_t>(m_by) + static_cast<size_t>(y >> 3)) *
+                                   static_cast<size_t>(m_bx) +
+                               static_cast<size_t>(x >> 3)];
+        if (brick < 0) {
+            if (!make) return nullptr;
+            brick = static_cast<int32_t>(m_bricks.size() / kBrickCells);
+            m_bricks.resize(m_bricks.size() + kBrickCells, kEmpty);
+        }
+        return &m_bricks[static_cast<size_t>(brick) * kBrickCells +
+                         static_cast<size_t>(((z & 7) << 6) | ((y & 7) << 3) | (x & 7))];
+    }
+
+    static constexpr size_t kBrickCells = 512;
+
     std::vector<Entry> m_entries;
+    // The brick index: m_top holds, per 8x8x8 brick of the box, its number
+    // in m_bricks (or kEmpty); each brick holds 512 entry indices.
+    bool m_box = false;
+    VoxelInt3 m_lo{}, m_size{};
+    int32_t m_bx = 0, m_by = 0;
+    std::vector<int32_t> m_top;
+    std::vector<int32_t> m_bricks;
     struct Slot {
         VoxelInt3 key{};
         int32_t index = kEmpty;

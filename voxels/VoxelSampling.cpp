@@ -44,107 +44,329 @@ void InitializeGrid(VoxelizationData& v, const GridRequest& r, int32_t& level, f
 
 namespace {
 
-struct FaceMask {
-    bool forward, up, back, down, left, right;
-};
-
-FaceMask MaskOf(const Vector3& n) {
-    VoxelData d;
-    d.UpdateNormal(n);
-    return {d.forward, d.up, d.back, d.down, d.left, d.right};
-}
-
-
 inline float CrossLen(const Vector3& a, const Vector3& b) { return glm::length(glm::cross(a, b)); }
+
+inline Vector3 Direction(const Vector3& d, float len) { return len > 0.00001f ? d / len : Vector3(0); }
 
 using detail::Cell3;
 using detail::Lanes;
 
-// Records the samples of one triangle after another. Consecutive samples
-// mostly fall into the same cell, so a run of them in one cell is kept in
-// registers and written once; the nearest sample's weights are computed
-// once per run, not per improvement. Recently seen cells are remembered in
-// a small direct-mapped table so that most runs skip the map's hashing.
-// The result is the same as recording every sample into the map in order.
-class Recorder {
+// The sequence 0, step, step + step, ... exactly as a sampling loop builds
+// it with `t += step`. Every loop of the lattice (along AB, along AC, along
+// BC) walks this same sequence, so it is built once per run.
+class StepTable {
 public:
-    Recorder(const VoxelizationData& v, VoxelMap& map)
-        : m_map(map), m_origin(v.origin), m_edgeL(Lanes::Splat(v.unitSize.x)),
-          m_inverse(Lanes::Splat(1.0f / v.unitSize.x)), m_edge(v.unitSize.x) {
-        for (auto& s : m_recent) s.index = -1;
-    }
-    ~Recorder() { Flush(); }
+    explicit StepTable(float step) : m_step(step), m_inverse(1.0f / step) { m_t.push_back(0.0f); Pad(); }
 
-    void BeginTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int32_t index, int32_t subMesh,
-                       const Vector3& normal) {
-        Flush();
-        m_a = a; m_b = b; m_c = c;
+    // Makes the table hold every value below len, then one at or above it,
+    // then a few more (rows read four at a time).
+    void Cover(float len) {
+        if (!(len < m_t[m_real - 1])) {
+            m_t.resize(m_real);
+            float t = m_t.back();
+            while (t < len) {
+                const float next = t + m_step;
+                if (!(next > t)) break;  // the sum no longer grows: the row ends here
+                t = next;
+                m_t.push_back(t);
+            }
+            m_real = m_t.size();
+            Pad();
+        }
+    }
+
+    // How many entries lie below len (the loop `for (t = 0; t < len; t += step)`
+    // runs that many times).
+    int32_t CountBelow(float len) const {
+        if (!(len > 0.0f)) return 0;
+        const int32_t last = static_cast<int32_t>(m_real);
+        float guess = len * m_inverse;
+        int32_t j = guess < static_cast<float>(last) ? static_cast<int32_t>(guess) : last;
+        while (j > 0 && !(m_t[static_cast<size_t>(j - 1)] < len)) --j;
+        while (j < last && m_t[static_cast<size_t>(j)] < len) ++j;
+        return j;
+    }
+
+    const float* Data() const { return m_t.data(); }
+    float operator[](int32_t j) const { return m_t[static_cast<size_t>(j)]; }
+
+private:
+    void Pad() {
+        for (int k = 0; k < 8; ++k) m_t.push_back(m_t[m_real - 1]);
+    }
+
+    std::vector<float> m_t;
+    size_t m_real = 1;  // entries before the padding
+    float m_step, m_inverse;
+};
+
+#if defined(__SSE2__) && !defined(VW_SCALAR_LANES)
+inline __m128 Splat(float f) { return _mm_set1_ps(f); }
+#endif
+
+// Samples a triangle row by row: the points P_j = base - dir * t_j of one
+// row are worked out four at a time, and a run of consecutive samples in
+// one cell is recorded into the cell once (its count, its nearest sample).
+// A row's cell coordinate along each axis moves monotonically with t (every
+// step of the computation is a rounded monotonic function), so an axis on
+// which both ends of the row lie in the same cell holds that cell for the
+// whole row and needs no per-sample work. Weights of a cell's nearest sample
+// are worked out once, at the end, from the sample point kept for it.
+// The result is the same as recording every sample into the map in order.
+class Sampler {
+public:
+    Sampler(const VoxelizationData& v, VoxelMap& map, const StepTable& table)
+        : m_map(map), m_table(table), m_origin(v.origin), m_edge(v.unitSize.x), m_inverse(1.0f / v.unitSize.x),
+          m_edgeL(Lanes::Splat(v.unitSize.x)), m_inverseL(Lanes::Splat(1.0f / v.unitSize.x)),
+          m_firstNew(static_cast<int32_t>(map.Entries().size())) {
+        m_pending.assign(map.Entries().size(), Pending{});
+    }
+
+    void BeginTriangle(int32_t index, int32_t subMesh, const Vector3& normal) {
         m_index = index;
         m_subMesh = subMesh;
         m_mask = MaskOf(normal);
     }
 
-    // Kind: 0 interior (all three weights), 1 edge BC (first weight 0), 2 corner C.
-    template <int Kind>
-    void Record(Lanes p) {
-        ++m_samples;
-        Lanes q = p - m_origin;
-        detail::CellKey key = detail::CellOf(q, m_edgeL, m_inverse);
-        if (m_run < 0 || !(key == m_keyL)) {
-            Flush();
-            m_keyL = key;
-            StartRun(key.ToCell3());
+    // Records the samples base - dir * t_j, j = 0 .. n-1, with weights of the
+    // given kind: 0 interior (all three), 1 edge BC (first weight 0), 2 corner C.
+    void Row(const Vector3& base, const Vector3& dir, int32_t n, uint8_t kind) {
+        if (n <= 0) return;
+        m_samples += n;
+        Reserve(n);
+        const Cell3 first = ExactCell(base, dir, 0), last = ExactCell(base, dir, n - 1);
+        const int32_t f[3] = {first.x, first.y, first.z}, l[3] = {last.x, last.y, last.z};
+        bool vary[3];
+        for (int c = 0; c < 3; ++c) vary[c] = f[c] != l[c] || f[c] == INT32_MIN;
+        FillRow(base, dir, n, f, vary);
+        // Walk the runs: bit j of m_bits is set where sample j enters another cell.
+        int32_t a = 0;
+        const int32_t words = (n + 63) / 64;
+        for (int32_t w = 0; w < words; ++w) {
+            uint64_t bits = m_bits[static_cast<size_t>(w)];
+            if (w == 0) bits &= ~uint64_t{1};
+            if (w == words - 1 && (n & 63)) bits &= (uint64_t{1} << (n & 63)) - 1;
+            while (bits) {
+                const int32_t e = w * 64 + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                RecordRun(base, dir, a, e, f, vary, kind);
+                a = e;
+            }
         }
-        Lanes off = q - m_center;
-        float d2 = off.LengthSquared();
-        ++m_count;
-        // A new cell takes its first sample whatever its distance.
-        if (d2 < m_best2 || m_fresh) {
-            m_fresh = false;
-            m_best2 = d2;
-            m_bestOff = off;
-            m_bestP = p;
-            m_bestKind = Kind;
-            m_improved = true;
-        }
+        RecordRun(base, dir, a, n, f, vary, kind);
     }
 
     int64_t Samples() const { return m_samples; }
 
-    // Writes the run in progress into its cell.
-    void Flush() {
-        if (m_run < 0) return;
-        VoxelData& d = m_map.At(m_run).data;
-        d.sampleCount += m_count;
-        if (m_improved) {
-            d.vPoint = m_bestOff.ToVector3();
-            d.ratio = Weights(m_bestP.ToVector3(), m_bestKind);
-            d.index = m_index;
-            d.subMesh = m_subMesh;
+    // Works out the weights of every cell's nearest sample. corners(i, A, B, C)
+    // gives the triangle at index-list position i.
+    template <class Corners>
+    void Finish(Corners&& corners) {
+        auto& entries = m_map.Entries();
+        for (size_t i = 0; i < m_pending.size() && i < entries.size(); ++i) {
+            const Pending& p = m_pending[i];
+            if (p.kind > 2) continue;
+            VoxelData& d = entries[i].data;
+            Vector3 A, B, C;
+            if (!corners(static_cast<int64_t>(d.index), A, B, C)) continue;
+            if (p.kind == 2) {
+                d.ratio = Vector3(0, 0, 1);
+                continue;
+            }
+            float w0 = p.kind == 0 ? CrossLen(C - B, p.point - B) : 0.0f;
+            d.ratio = Vector3(w0, CrossLen(A - C, p.point - C), CrossLen(B - A, p.point - A));
         }
-        m_run = -1;
     }
 
 private:
-    void StartRun(const Cell3& key) {
-        uint32_t h = (static_cast<uint32_t>(key.x) * 73856093u) ^ (static_cast<uint32_t>(key.y) * 19349663u) ^
-                     (static_cast<uint32_t>(key.z) * 83492791u);
-        Slot& slot = m_recent[(h * 2654435761u) >> (32 - kRecentBits)];
-        int32_t idx;
-        bool created = false;
-        if (slot.index >= 0 && slot.key == key) {
-            idx = slot.index;
+    struct FaceMask {
+        bool forward, up, back, down, left, right;
+    };
+    static FaceMask MaskOf(const Vector3& n) {
+        VoxelData d;
+        d.UpdateNormal(n);
+        return {d.forward, d.up, d.back, d.down, d.left, d.right};
+    }
+
+    struct Pending {
+        Vector3 point{0, 0, 0};
+        uint8_t kind = 3;  // 3: the cell's weights are final
+    };
+
+    // The sample point of index j, computed as every sample is.
+    Lanes Point(const Vector3& base, const Vector3& dir, int32_t j) const {
+        return Lanes(base) - Lanes(dir) * Lanes::Splat(m_table[j]);
+    }
+    Cell3 ExactCell(const Vector3& base, const Vector3& dir, int32_t j) const {
+        return detail::CellOf(Point(base, dir, j) - Lanes(m_origin), m_edgeL, m_inverseL).ToCell3();
+    }
+
+    void Reserve(int32_t n) {
+        const size_t want = static_cast<size_t>(n) + 8;
+        if (m_d2.size() >= want) return;
+        m_d2.resize(want * 2);
+        for (auto& k : m_k) k.resize(want * 2);
+        m_bits.resize((want * 2 + 63) / 64 + 1);
+    }
+
+    // Per sample of the row: the squared distance to its cell's centre, the
+    // cell coordinate on each varying axis, and the bits where the cell changes.
+    void FillRow(const Vector3& base, const Vector3& dir, int32_t n, const int32_t* first, const bool* vary) {
+        const float* T = m_table.Data();
+        float* d2 = m_d2.data();
+        int32_t* K[3] = {m_k[0].data(), m_k[1].data(), m_k[2].data()};
+        std::fill(m_bits.begin(), m_bits.begin() + (n + 63) / 64, uint64_t{0});
+#if defined(__SSE2__) && !defined(VW_SCALAR_LANES)
+        RowParams p;
+        p.T = T;
+        p.d2 = d2;
+        p.bits = m_bits.data();
+        p.n = n;
+        p.edge = Splat(m_edge);
+        p.inverse = Splat(m_inverse);
+        const __m128 half = Splat(0.5f);
+        for (int c = 0; c < 3; ++c) {
+            p.axis[c].b = Splat(base[c]);
+            p.axis[c].d = Splat(dir[c]);
+            p.axis[c].o = Splat(m_origin[c]);
+            p.axis[c].centre = _mm_mul_ps(p.edge, _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(first[c])), half));
+            p.axis[c].k = K[c];
+            p.axis[c].first = first[c];
+        }
+        switch ((vary[0] ? 1 : 0) | (vary[1] ? 2 : 0) | (vary[2] ? 4 : 0)) {
+        case 0: FillRowAs<false, false, false>(p); break;
+        case 1: FillRowAs<true, false, false>(p); break;
+        case 2: FillRowAs<false, true, false>(p); break;
+        case 3: FillRowAs<true, true, false>(p); break;
+        case 4: FillRowAs<false, false, true>(p); break;
+        case 5: FillRowAs<true, false, true>(p); break;
+        case 6: FillRowAs<false, true, true>(p); break;
+        default: FillRowAs<true, true, true>(p); break;
+        }
+#else
+        for (int32_t j = 0; j < n; ++j) {
+            float off[3];
+            bool changed = false;
+            for (int c = 0; c < 3; ++c) {
+                const float q = (base[c] - dir[c] * T[j]) - m_origin[c];
+                int32_t k = first[c];
+                if (vary[c]) {
+                    k = detail::FloorToInt(q / m_edge);
+                    if (j > 0 && k != K[c][j - 1]) changed = true;
+                    K[c][j] = k;
+                }
+                off[c] = q - m_edge * (static_cast<float>(k) + 0.5f);
+            }
+            d2[j] = off[0] * off[0] + off[1] * off[1] + off[2] * off[2];
+            if (changed) m_bits[static_cast<size_t>(j >> 6)] |= uint64_t{1} << (j & 63);
+        }
+#endif
+    }
+
+#if defined(__SSE2__) && !defined(VW_SCALAR_LANES)
+    struct AxisParams {
+        __m128 b, d, o, centre;  // base, direction, origin, centre of the row's first cell
+        int32_t* k;              // cell coordinates out (varying axes)
+        int32_t first;
+    };
+    struct RowParams {
+        const float* T;
+        float* d2;
+        uint64_t* bits;
+        int32_t n;
+        __m128 edge, inverse;
+        AxisParams axis[3];
+    };
+
+    // One axis of four samples: the offset from the cell centre; on a
+    // varying axis also the cell coordinate and whether it differs from the
+    // sample before.
+    template <bool Vary>
+    static inline __m128 AxisOf(const RowParams& p, AxisParams& a, __m128 t, int32_t j, __m128i& prev,
+                                __m128i& same) {
+        const __m128 q = _mm_sub_ps(_mm_sub_ps(a.b, _mm_mul_ps(a.d, t)), a.o);
+        if constexpr (!Vary) {
+            return _mm_sub_ps(q, a.centre);
         } else {
-            idx = m_map.FindOrAdd(VoxelInt3(key.x, key.y, key.z), created);
-            slot.key = key;
-            slot.index = idx;
-            if (created) {
-                VoxelData& d = m_map.At(idx).data;
-                d.center = Vector3(m_edge * (static_cast<float>(key.x) + 0.5f),
-                                   m_edge * (static_cast<float>(key.y) + 0.5f),
-                                   m_edge * (static_cast<float>(key.z) + 0.5f));
+            // floor(q / edge): the reciprocal's floor unless it lies near a
+            // whole number or the value is large (as detail::CellOf).
+            const __m128 r = _mm_mul_ps(q, p.inverse);
+            __m128i k = detail::FloorLanes(r);
+            __m128 kf = _mm_cvtepi32_ps(k);
+            const __m128 frac = _mm_sub_ps(r, kf);
+            const __m128 absR = _mm_andnot_ps(_mm_set1_ps(-0.0f), r);
+            const __m128 unsure =
+                _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(frac, Splat(0.001f)), _mm_cmpgt_ps(frac, Splat(0.999f))),
+                          _mm_cmpnlt_ps(absR, Splat(1024.0f)));
+            if (__builtin_expect(_mm_movemask_ps(unsure) != 0, 0)) {
+                k = detail::FloorLanes(_mm_div_ps(q, p.edge));
+                kf = _mm_cvtepi32_ps(k);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(a.k + j), k);
+            const __m128i before = _mm_or_si128(_mm_slli_si128(k, 4), _mm_srli_si128(prev, 12));
+            same = _mm_and_si128(same, _mm_cmpeq_epi32(k, before));
+            prev = k;
+            return _mm_sub_ps(q, _mm_mul_ps(p.edge, _mm_add_ps(kf, Splat(0.5f))));
+        }
+    }
+
+    template <bool VX, bool VY, bool VZ>
+    static void FillRowAs(RowParams& p) {
+        __m128i prevX = _mm_set1_epi32(p.axis[0].first), prevY = _mm_set1_epi32(p.axis[1].first),
+                prevZ = _mm_set1_epi32(p.axis[2].first);
+        for (int32_t j = 0; j < p.n; j += 4) {
+            const __m128 t = _mm_loadu_ps(p.T + j);
+            __m128i same = _mm_set1_epi32(-1);
+            const __m128 ox = AxisOf<VX>(p, p.axis[0], t, j, prevX, same);
+            const __m128 oy = AxisOf<VY>(p, p.axis[1], t, j, prevY, same);
+            const __m128 oz = AxisOf<VZ>(p, p.axis[2], t, j, prevZ, same);
+            const __m128 dd = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)), _mm_mul_ps(oz, oz));
+            _mm_storeu_ps(p.d2 + j, dd);
+            if constexpr (VX || VY || VZ) {
+                const uint64_t changed = static_cast<uint64_t>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 15);
+                p.bits[static_cast<size_t>(j >> 6)] |= changed << (j & 63);
             }
         }
+    }
+
+    // The first index in [j, e) whose value is the range's smallest and is
+    // below `below`, or -1. NaN never counts.
+    static int32_t FirstNearest(const float* d2, int32_t j, int32_t e, float below) {
+        const __m128 inf = Splat(INFINITY);
+        const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+        __m128 acc = inf;
+        for (int32_t k = j; k < e; k += 4) {
+            __m128 x = _mm_loadu_ps(d2 + k);
+            if (e - k < 4) {
+                const __m128 keep = _mm_castsi128_ps(_mm_cmplt_epi32(lane, _mm_set1_epi32(e - k)));
+                x = _mm_or_ps(_mm_and_ps(keep, x), _mm_andnot_ps(keep, inf));
+            }
+            acc = _mm_min_ps(x, acc);  // a NaN in x keeps acc
+        }
+        acc = _mm_min_ps(acc, _mm_shuffle_ps(acc, acc, _MM_SHUFFLE(1, 0, 3, 2)));
+        acc = _mm_min_ps(acc, _mm_shuffle_ps(acc, acc, _MM_SHUFFLE(2, 3, 0, 1)));
+        const float m = _mm_cvtss_f32(acc);
+        if (!(m < below)) return -1;
+        for (int32_t k = j;; ++k)
+            if (d2[k] == m) return k;
+    }
+#else
+    static int32_t FirstNearest(const float* d2, int32_t j, int32_t e, float below) {
+        int32_t best = -1;
+        for (; j < e; ++j)
+            if (d2[j] < below) { below = d2[j]; best = j; }
+        return best;
+    }
+#endif
+
+    // The samples a .. e-1 of the row all lie in one cell.
+    void RecordRun(const Vector3& base, const Vector3& dir, int32_t a, int32_t e, const int32_t* first,
+                   const bool* vary, uint8_t kind) {
+        const Cell3 key{vary[0] ? m_k[0][static_cast<size_t>(a)] : first[0],
+                        vary[1] ? m_k[1][static_cast<size_t>(a)] : first[1],
+                        vary[2] ? m_k[2][static_cast<size_t>(a)] : first[2]};
+        bool created = false;
+        const int32_t idx = Lookup(key, created);
         VoxelData& d = m_map.At(idx).data;
         d.forward |= m_mask.forward;
         d.up |= m_mask.up;
@@ -152,57 +374,73 @@ private:
         d.down |= m_mask.down;
         d.left |= m_mask.left;
         d.right |= m_mask.right;
-        m_run = idx;
-        m_key = key;
-        m_center = Lanes(d.center);
-        m_count = 0;
-        m_improved = false;
-        m_fresh = created;
-        m_best2 = Lanes(d.vPoint).LengthSquared();
+        d.sampleCount += e - a;
+
+        // The first sample nearer the centre than any before it (strictly);
+        // a new cell takes its first sample whatever its distance.
+        const float* d2 = m_d2.data();
+        int32_t best = -1;
+        float best2;
+        int32_t j = a;
+        if (created) {
+            best = a;
+            best2 = d2[a];
+            ++j;
+        } else {
+            best2 = Lanes(d.vPoint).LengthSquared();
+        }
+        if (idx < m_firstNew) {
+            // A cell that was in the map before this run: measure from its own centre.
+            const Lanes centre(d.center);
+            for (; j < e; ++j) {
+                const float x = (Point(base, dir, j) - Lanes(m_origin) - centre).LengthSquared();
+                if (x < best2) { best2 = x; best = j; }
+            }
+        } else if (j < e) {
+            const int32_t nearer = FirstNearest(d2, j, e, best2);
+            if (nearer >= 0) best = nearer;
+        }
+        if (best < 0) return;
+        const Lanes p = Point(base, dir, best);
+        d.vPoint = (p - Lanes(m_origin) - Lanes(d.center)).ToVector3();
+        d.index = m_index;
+        d.subMesh = m_subMesh;
+        Pending& pending = m_pending[static_cast<size_t>(idx)];
+        pending.point = p.ToVector3();
+        pending.kind = kind;
     }
 
-    Vector3 Weights(const Vector3& p, int kind) const {
-        if (kind == 2) return Vector3(0, 0, 1);
-        float w0 = kind == 0 ? CrossLen(m_c - m_b, p - m_b) : 0.0f;
-        return Vector3(w0, CrossLen(m_a - m_c, p - m_c), CrossLen(m_b - m_a, p - m_a));
+    // The map index of a cell, made (with its centre) when missing.
+    int32_t Lookup(const Cell3& key, bool& created) {
+        const int32_t idx = m_map.FindOrAdd(VoxelInt3(key.x, key.y, key.z), created);
+        if (created) {
+            VoxelData& d = m_map.At(idx).data;
+            d.center = Vector3(m_edge * (static_cast<float>(key.x) + 0.5f), m_edge * (static_cast<float>(key.y) + 0.5f),
+                               m_edge * (static_cast<float>(key.z) + 0.5f));
+            if (static_cast<size_t>(idx) >= m_pending.size()) m_pending.resize(static_cast<size_t>(idx) + 1);
+        }
+        return idx;
     }
-
-    struct Slot {
-        Cell3 key{0, 0, 0};
-        int32_t index = -1;
-    };
-    // Enough for the cells of a few scanlines across a large triangle.
-    static constexpr int kRecentBits = 12;
-    static constexpr size_t kRecent = size_t{1} << kRecentBits;
 
     VoxelMap& m_map;
-    Lanes m_origin, m_edgeL, m_inverse;
-    float m_edge;
-    Vector3 m_a{}, m_b{}, m_c{};
+    const StepTable& m_table;
+    Vector3 m_origin;
+    float m_edge, m_inverse;
+    Lanes m_edgeL, m_inverseL;
+    int32_t m_firstNew;
     int32_t m_index = 0, m_subMesh = 0;
     FaceMask m_mask{};
-    Slot m_recent[kRecent];
-    // The run in progress: its cell (map index, -1 none), key and centre,
-    // the samples counted and the nearest one so far.
-    int32_t m_run = -1;
-    Cell3 m_key{0, 0, 0};
-    detail::CellKey m_keyL{};
-    Lanes m_center;
-    int32_t m_count = 0;
-    float m_best2 = 0;
-    Lanes m_bestOff, m_bestP;
-    int m_bestKind = 0;
-    bool m_improved = false;
-    bool m_fresh = false;
+    std::vector<Pending> m_pending;  // by map index
+    // Row buffers.
+    std::vector<float> m_d2;
+    std::vector<int32_t> m_k[3];
+    std::vector<uint64_t> m_bits;
     int64_t m_samples = 0;
 };
-
-inline Vector3 Direction(const Vector3& d, float len) { return len > 0.00001f ? d / len : Vector3(0); }
 
 } // namespace
 
 int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap& map) {
-    Recorder rec(v, map);
     const float step = v.stepSize;
     if (!(step > 0.0f) || !std::isfinite(step)) return 0;
     const auto nverts = static_cast<int64_t>(g.vertices.size());
@@ -210,6 +448,7 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
     // The corners of the triangle at index-list position i (scaled when
     // asked); false when an index is not a vertex.
     auto corners = [&](int64_t i, Vector3& A, Vector3& B, Vector3& C) {
+        if (i < 0 || i + 2 >= ntris) return false;
         int32_t ia = g.triangles[static_cast<size_t>(i)], ib = g.triangles[static_cast<size_t>(i + 1)],
                 ic = g.triangles[static_cast<size_t>(i + 2)];
         if (ia < 0 || ib < 0 || ic < 0 || ia >= nverts || ib >= nverts || ic >= nverts) return false;
@@ -219,19 +458,31 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
         if (g.applyScale) { A *= g.scale; B *= g.scale; C *= g.scale; }
         return true;
     };
-    if (map.Empty()) {
+    StepTable table(step);
+    {
         // Room for about as many cells as the surface covers, so that a big
-        // grid does not copy its cells over and over while it grows. Never
-        // more than the grid holds.
+        // grid does not copy its cells over and over while it grows (never
+        // more than the grid holds); and the step sequence for the longest edge.
         double area = 0;
+        float longest = 0;
         Vector3 A, B, C;
         for (int64_t i = 0; i + 2 < ntris; i += 3)
-            if (corners(i, A, B, C)) area += 0.5 * static_cast<double>(glm::length(glm::cross(B - A, C - A)));
-        const double edge = v.unitSize.x;
-        const double volume = static_cast<double>(v.totalUnit.x) * v.totalUnit.y * v.totalUnit.z;
-        const double estimate = std::min({area / (edge * edge) * 1.5 + 64.0, volume, double{1 << 23}});
-        if (estimate > 64.0) map.Reserve(static_cast<size_t>(estimate));
+            if (corners(i, A, B, C)) {
+                area += 0.5 * static_cast<double>(glm::length(glm::cross(B - A, C - A)));
+                longest = std::max({longest, glm::length(B - A), glm::length(C - B), glm::length(A - C)});
+            }
+        if (map.Empty()) {
+            // Cells a rounding step outside the grid still go through the brick index.
+            const VoxelInt3& n = v.totalUnit;
+            map.UseBox(VoxelInt3(-1, -1, -1), VoxelInt3(n.x + 2, n.y + 2, n.z + 2));
+            const double edge = v.unitSize.x;
+            const double volume = static_cast<double>(v.totalUnit.x) * v.totalUnit.y * v.totalUnit.z;
+            const double estimate = std::min({area / (edge * edge) * 1.5 + 64.0, volume, double{1 << 23}});
+            if (estimate > 64.0) map.Reserve(static_cast<size_t>(estimate));
+        }
+        table.Cover(longest);
     }
+    Sampler rec(v, map, table);
     for (size_t sm = 0; sm < g.subMeshes.size(); ++sm) {
         const auto& range = g.subMeshes[sm];
         for (int64_t i = range.indexStart; i < static_cast<int64_t>(range.indexStart) + range.indexCount; i += 3) {
@@ -247,23 +498,24 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
             Vector3 n = crl > 0.00001f ? cr / crl : Vector3(0);
             for (int k = 0; k < 3; ++k)
                 if (std::fabs(n[k]) < 0.00001f) n[k] = 0.0f;
-            rec.BeginTriangle(A, B, C, static_cast<int32_t>(i), static_cast<int32_t>(sm), n);
+            rec.BeginTriangle(static_cast<int32_t>(i), static_cast<int32_t>(sm), n);
 
             // Lines parallel to AC, starting on AB and ending on BC:
             // P = (A + dAB * s) - dCA * t, evaluated in that order.
-            const Lanes la(A), ldAB(dAB), ldCA(dCA), lB(B), ldBC(dBC);
-            for (float s = 0.0f; s < lAB; s += step) {
+            const int32_t rows = table.CountBelow(lAB);
+            const Lanes la(A), ldAB(dAB);
+            for (int32_t r = 0; r < rows; ++r) {
+                const float s = table[r];
                 float L = lCA * (1.0f - s / lAB);
                 if (!(L > 0.0f)) continue;
-                Lanes base = la + ldAB * Lanes::Splat(s);
-                for (float t = 0.0f; t < L; t += step) rec.Record<0>(base - ldCA * Lanes::Splat(t));
+                const Vector3 base = (la + ldAB * Lanes::Splat(s)).ToVector3();
+                rec.Row(base, dCA, table.CountBelow(L), 0);
             }
-            if (lBC > 0.0f)
-                for (float s = 0.0f; s < lBC; s += step) rec.Record<1>(lB + ldBC * Lanes::Splat(s));
-            rec.Record<2>(Lanes(C));
+            if (lBC > 0.0f) rec.Row(B, -dBC, table.CountBelow(lBC), 1);
+            rec.Row(C, Vector3(0), 1, 2);
         }
     }
-    rec.Flush();
+    rec.Finish(corners);
     return rec.Samples();
 }
 
