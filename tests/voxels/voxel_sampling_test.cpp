@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 using namespace MVoxels;
@@ -197,10 +198,14 @@ struct ReferenceCell {
     VoxelInt3 key;
     VoxelData d;
 };
-std::vector<ReferenceCell> ReferenceAnalysis(const VoxelizationData& v, const std::vector<Vector3>& verts,
-                                             const std::vector<int32_t>& tri, const std::vector<int32_t>& split) {
+struct Reference {
     std::vector<ReferenceCell> cells;
     std::unordered_map<VoxelInt3, size_t, VoxelInt3Hash> where;
+};
+void ReferenceAnalysis(Reference& ref, const VoxelizationData& v, const std::vector<Vector3>& verts,
+                       const std::vector<int32_t>& tri, const std::vector<int32_t>& split) {
+    auto& cells = ref.cells;
+    auto& where = ref.where;
     const float edge = v.unitSize.x, step = v.stepSize;
     auto dir = [](Vector3 d, float l) { return l > 0.00001f ? d / l : Vector3(0); };
     auto cl = [](Vector3 a, Vector3 b) { return glm::length(glm::cross(a, b)); };
@@ -248,56 +253,143 @@ std::vector<ReferenceCell> ReferenceAnalysis(const VoxelizationData& v, const st
                 }
             rec(C, {0, 0, 1});
         }
-    return cells;
+}
+
+// A mesh with its sub-mesh split (index-list positions) for both analyses.
+struct TestMesh {
+    std::vector<Vector3> verts;
+    std::vector<int32_t> tri;
+    std::vector<int32_t> split;
+    SourceGeometry Geometry() const {
+        SourceGeometry g;
+        g.vertices = verts;
+        g.triangles = tri;
+        for (size_t i = 0; i + 1 < split.size(); ++i) g.subMeshes.push_back({split[i], split[i + 1] - split[i]});
+        return g;
+    }
+    void Bounds(Vector3& lo, Vector3& hi) const {
+        lo = Vector3(1e9f);
+        hi = Vector3(-1e9f);
+        for (auto& p : verts) { lo = glm::min(lo, p); hi = glm::max(hi, p); }
+    }
+};
+
+void ExpectSameCells(const VoxelMap& map, const Reference& ref, const std::string& label) {
+    ASSERT_EQ(map.Size(), ref.cells.size()) << label;
+    size_t j = 0;
+    map.ForEach([&](const VoxelInt3& k, const VoxelData& d) {
+        const auto& w = ref.cells[j++];
+        ASSERT_EQ(k, w.key) << "cell order, " << label;
+        EXPECT_EQ(d.sampleCount, w.d.sampleCount) << label;
+        EXPECT_EQ(d.center, w.d.center) << label;
+        EXPECT_EQ(d.vPoint, w.d.vPoint) << label;
+        EXPECT_EQ(d.ratio, w.d.ratio) << label;
+        EXPECT_EQ(d.index, w.d.index) << label;
+        EXPECT_EQ(d.subMesh, w.d.subMesh) << label;
+        EXPECT_EQ((std::array<bool, 6>{d.forward, d.up, d.back, d.down, d.left, d.right}),
+                  (std::array<bool, 6>{w.d.forward, w.d.up, w.d.back, w.d.down, w.d.left, w.d.right}))
+            << label;
+    });
 }
 } // namespace
 
-// The analysis batches samples per cell and skips hashing for recent cells;
-// whatever it does must give exactly what sample-by-sample recording gives.
+// The analysis works row by row, skips per-sample work on axes where a row
+// stays in one cell and records runs of samples at once; whatever it does
+// must give exactly what sample-by-sample recording gives.
 TEST(VoxelAnalysis, SameCellsAsRecordingEverySample) {
     // A lumpy closed surface in two sub-meshes, off the origin, with
     // slivers at the poles where many triangles share a cell.
-    std::vector<Vector3> verts;
-    std::vector<int32_t> tri;
+    TestMesh lumpy;
     const int seg = 23, rings = 17;
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= seg; ++s) {
             float th = 3.14159265f * r / rings, ph = 6.2831853f * s / seg;
             float k = 1.0f + 0.2f * std::sin(3.0f * ph) * std::sin(th);
-            verts.emplace_back(2.0f + k * std::sin(th) * std::cos(ph), -1.0f + 0.6f * k * std::cos(th),
-                               0.5f + 0.8f * k * std::sin(th) * std::sin(ph));
+            lumpy.verts.emplace_back(2.0f + k * std::sin(th) * std::cos(ph), -1.0f + 0.6f * k * std::cos(th),
+                                     0.5f + 0.8f * k * std::sin(th) * std::sin(ph));
         }
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < seg; ++s) {
             int a = r * (seg + 1) + s, b = a + 1, c = a + seg + 1, d = c + 1;
-            tri.insert(tri.end(), {a, b, c, b, d, c});
+            lumpy.tri.insert(lumpy.tri.end(), {a, b, c, b, d, c});
         }
-    const int32_t half = static_cast<int32_t>(tri.size() / 6) * 3;
-    const std::vector<int32_t> split = {0, half, static_cast<int32_t>(tri.size())};
-    Vector3 lo(1e9f), hi(-1e9f);
-    for (auto& p : verts) { lo = glm::min(lo, p); hi = glm::max(hi, p); }
-    SourceGeometry g;
-    g.vertices = verts;
-    g.triangles = tri;
-    g.subMeshes = {{0, half}, {half, static_cast<int32_t>(tri.size()) - half}};
-    for (int32_t level : {3, 16, 57}) {
-        int32_t lv = level;
-        VoxelizationData v = Grid(lo, hi, lv);
-        VoxelMap map;
-        AnalyzeMesh(v, g, map);
-        auto want = ReferenceAnalysis(v, verts, tri, split);
-        ASSERT_EQ(map.Size(), want.size()) << level;
-        size_t j = 0;
-        map.ForEach([&](const VoxelInt3& k, const VoxelData& d) {
-            const auto& w = want[j++];
-            ASSERT_EQ(k, w.key) << "cell order at level " << level;
-            EXPECT_EQ(d.sampleCount, w.d.sampleCount);
-            EXPECT_EQ(d.vPoint, w.d.vPoint);
-            EXPECT_EQ(d.ratio, w.d.ratio);
-            EXPECT_EQ(d.index, w.d.index);
-            EXPECT_EQ(d.subMesh, w.d.subMesh);
-            EXPECT_EQ((std::array<bool, 6>{d.forward, d.up, d.back, d.down, d.left, d.right}),
-                      (std::array<bool, 6>{w.d.forward, w.d.up, w.d.back, w.d.down, w.d.left, w.d.right}));
-        });
+    const int32_t half = static_cast<int32_t>(lumpy.tri.size() / 6) * 3;
+    lumpy.split = {0, half, static_cast<int32_t>(lumpy.tri.size())};
+    // Boxes whose faces lie on cell boundaries, so whole rows sit on a
+    // boundary and many samples are within rounding of one; plus a box
+    // turned a little, whose rows cross cells on every axis.
+    BoxMesh cube({0, 0, 0}, {1, 1, 1}), slab({-0.5f, 0.25f, 0}, {1.5f, 0.75f, 0.5f});
+    TestMesh boxes;
+    for (const BoxMesh* b : {&cube, &slab}) {
+        const int32_t base = static_cast<int32_t>(boxes.verts.size());
+        boxes.verts.insert(boxes.verts.end(), b->v.begin(), b->v.end());
+        for (int32_t i : b->t) boxes.tri.push_back(base + i);
     }
+    const float turn = 0.3f;
+    const int32_t base = static_cast<int32_t>(boxes.verts.size());
+    for (const Vector3& p : cube.v)
+        boxes.verts.emplace_back(p.x * std::cos(turn) - p.z * std::sin(turn) + 0.1f, p.y * 0.7f + 0.13f,
+                                 p.x * std::sin(turn) + p.z * std::cos(turn));
+    for (int32_t i : cube.t) boxes.tri.push_back(base + i);
+    boxes.split = {0, 36, static_cast<int32_t>(boxes.tri.size())};
+
+    struct Case {
+        const TestMesh* mesh;
+        int32_t level;
+        Precision precision;
+        bool smallGrid;  // a grid over part of the mesh only: many cells lie outside it
+    };
+    const Case cases[] = {
+        {&lumpy, 3, Precision::Standard, false}, {&lumpy, 16, Precision::Standard, false},
+        {&lumpy, 57, Precision::Standard, false}, {&lumpy, 9, Precision::VeryHigh, false},
+        {&lumpy, 20, Precision::Low, true},       {&boxes, 1, Precision::Standard, false},
+        {&boxes, 8, Precision::Standard, false},  {&boxes, 16, Precision::High, false},
+        {&boxes, 13, Precision::Low, false},      {&boxes, 8, Precision::Standard, true},
+    };
+    for (const Case& c : cases) {
+        Vector3 lo, hi;
+        c.mesh->Bounds(lo, hi);
+        if (c.smallGrid) hi = lo + (hi - lo) * 0.4f;
+        int32_t lv = c.level;
+        VoxelizationData v = Grid(lo, hi, lv, c.precision);
+        VoxelMap map;
+        const int64_t samples = AnalyzeMesh(v, c.mesh->Geometry(), map);
+        Reference ref;
+        ReferenceAnalysis(ref, v, c.mesh->verts, c.mesh->tri, c.mesh->split);
+        const std::string label = "level " + std::to_string(c.level) + " precision " +
+                                  std::to_string(static_cast<int>(c.precision)) + (c.smallGrid ? " small grid" : "") +
+                                  (c.mesh == &boxes ? " boxes" : " lumpy");
+        ExpectSameCells(map, ref, label);
+        int64_t counted = 0;
+        for (auto& cell : ref.cells) counted += cell.d.sampleCount;
+        EXPECT_EQ(samples, counted) << label;
+    }
+    // Meshes sampled into a map that holds cells already, one of them with
+    // a centre of its own (off the grid's), which distances are measured from.
+    Vector3 lo, hi;
+    lumpy.Bounds(lo, hi);
+    int32_t lv = 16;
+    VoxelizationData v = Grid(lo, hi, lv);
+    VoxelMap map;
+    Reference ref;
+    {
+        const float edge = v.unitSize.x;
+        const Vector3 q = lumpy.verts[static_cast<size_t>(lumpy.tri[0])] - v.origin;
+        const VoxelInt3 key(static_cast<int>(std::floor(q.x / edge)), static_cast<int>(std::floor(q.y / edge)),
+                            static_cast<int>(std::floor(q.z / edge)));
+        VoxelData seed;
+        seed.center = Vector3(edge * (key.x + 0.5f) + edge * 0.3f, edge * (key.y + 0.5f), edge * (key.z + 0.5f));
+        seed.vPoint = Vector3(edge * 0.6f);
+        seed.sampleCount = 1;
+        seed.index = -3;
+        bool created;
+        map.At(map.FindOrAdd(key, created)).data = seed;
+        ref.where[key] = 0;
+        ref.cells.push_back({key, seed});
+    }
+    AnalyzeMesh(v, lumpy.Geometry(), map);
+    AnalyzeMesh(v, boxes.Geometry(), map);
+    ReferenceAnalysis(ref, v, lumpy.verts, lumpy.tri, lumpy.split);
+    ReferenceAnalysis(ref, v, boxes.verts, boxes.tri, boxes.split);
+    ExpectSameCells(map, ref, "two meshes into one map");
 }
