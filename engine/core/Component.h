@@ -32,6 +32,8 @@ public:                                                  \
                                                          \
 private:
 
+class Behaviour;
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -66,13 +68,21 @@ private:
     friend class Runtime;
     friend class Transform;
     friend class ComponentRegistry;
+    friend class Behaviour;
+    // The behaviour this component is, or null; the engine's hot paths ask
+    // it for every component they enable or disable (cheaper than a cast).
+    Behaviour* AsBehaviour();
+    const Behaviour* AsBehaviour() const;
     GameObject* m_gameObject = nullptr;
     bool m_awakened = false;
     bool m_enabledState = false;  // last state reported through OnEnable/OnDisable
+    bool m_isBehaviour = false;   // set by Behaviour's constructor
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() { m_isBehaviour = true; }
+
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
 
@@ -110,5 +120,9 @@ private:
     int32_t m_listIndex[3] = {-1, -1, -1};  // slots in the runtime's hook lists
 };
 
+inline Behaviour* Component::AsBehaviour() { return m_isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
+inline const Behaviour* Component::AsBehaviour() const {
+    return m_isBehaviour ? static_cast<const Behaviour*>(this) : nullptr;
+}
 
 } // namespace Engine

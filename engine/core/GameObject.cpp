@@ -151,7 +151,7 @@ void detail::ForEachLiveObject(const std::function<bool(GameObject*)>& fn) {
 
 bool Component::IsActiveAndEnabled() const {
     if (!m_gameObject || !m_gameObject->ActiveInHierarchy()) return false;
-    if (auto* b = dynamic_cast<const Behaviour*>(this)) return b->Enabled();
+    if (const Behaviour* b = AsBehaviour()) return b->Enabled();
     return true;
 }
 

@@ -100,7 +100,7 @@ void Runtime::ForEachLiveObject(const std::function<bool(GameObject*)>& fn) {
 
 void Runtime::RefreshComponent(Component* c) {
     GameObject* go = c->m_gameObject;
-    auto* b = dynamic_cast<Behaviour*>(c);
+    Behaviour* b = c->AsBehaviour();
     bool should = go && go->m_activeInHierarchy && !go->m_constructing && (!b || b->m_enabled);
     if (should == c->m_enabledState) return;
     c->m_enabledState = should;
@@ -134,7 +134,7 @@ void Runtime::RemoveHook(Behaviour* b, int l) {
 }
 
 void Runtime::ComponentDestroyed(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (Behaviour* b = c->AsBehaviour()) {
         for (int l = 0; l < 3; ++l) RemoveHook(b, l);
         StopRoutinesOf(b);
     }

@@ -171,17 +171,24 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Scene* oldScene = go->GetScene();
 
     if (m_parent) {
-        // From the back: the child moved is usually a recent one (a pool
-        // hands out the copy it took back last), so this stays O(1) when
-        // thousands of children leave one parent.
+        // The slot SetParent put it in first: a pooled copy handed out again
+        // is usually still there, even with other copies recycled after it.
+        // Otherwise from the back: the child moved is usually a recent one
+        // (a pool hands out the copy it took back last), so this stays O(1)
+        // when thousands of children leave one parent.
         auto& v = m_parent->m_children;
-        auto it = std::find(v.rbegin(), v.rend(), this);
-        if (it != v.rend()) v.erase(std::next(it).base());
+        if (m_siblingHint < v.size() && v[m_siblingHint] == this) {
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(m_siblingHint));
+        } else {
+            auto it = std::find(v.rbegin(), v.rend(), this);
+            if (it != v.rend()) v.erase(std::next(it).base());
+        }
     } else if (oldScene) {
         oldScene->RemoveRoot(go);
     }
     m_parent = parent;
     if (parent) {
+        m_siblingHint = parent->m_children.size();
         parent->m_children.push_back(this);
         Scene* ns = parent->GetGameObject()->GetScene();
         if (ns != oldScene) go->SetSceneRecursive(ns);

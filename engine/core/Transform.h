@@ -90,6 +90,9 @@ private:
     Vector3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    // Where SetParent put this transform in its parent's children. Only a
+    // guess (earlier siblings may have left since): checked before use.
+    size_t m_siblingHint = 0;
 };
 
 } // namespace Engine

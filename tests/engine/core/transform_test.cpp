@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace Engine;
 
 namespace {
@@ -72,6 +76,44 @@ TEST_F(Transforms, ChildrenKeepTheirSiblingOrder) {
     kids[1]->SetParent(nullptr);
     EXPECT_EQ(parent->ChildCount(), 2);
     EXPECT_EQ(kids[2]->GetSiblingIndex(), 1);
+}
+
+// Children leave from the front, the middle and the back, after siblings
+// before them have left, been re-ordered or come back (the way pooled copies
+// move between a holder and their users): the order is always that of a
+// plain list doing the same.
+TEST_F(Transforms, ChildrenLeaveFromAnySlotInOrder) {
+    Transform* other = GameObject::Create("q")->GetTransform();
+    std::vector<Transform*> kids;
+    std::vector<Transform*> inP, inQ;  // the expected children
+    for (int i = 0; i < 12; ++i) {
+        kids.push_back(GameObject::Create("k" + std::to_string(i))->GetTransform());
+        kids.back()->SetParent(parent, false);
+        inP.push_back(kids.back());
+    }
+    auto moveTo = [](Transform* t, Transform* to, std::vector<Transform*>& from, std::vector<Transform*>& into) {
+        t->SetParent(to, false);
+        from.erase(std::find(from.begin(), from.end(), t));
+        into.push_back(t);
+    };
+    uint32_t seed = 7;
+    auto next = [&seed](size_t n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
+    for (int step = 0; step < 300; ++step) {
+        const int kind = static_cast<int>(next(5));
+        if (kind == 4 && !inP.empty()) {  // re-order within the parent
+            Transform* t = inP[next(inP.size())];
+            const int to = static_cast<int>(next(inP.size()));
+            t->SetSiblingIndex(to);
+            inP.erase(std::find(inP.begin(), inP.end(), t));
+            inP.insert(inP.begin() + to, t);
+        } else if (kind % 2 == 0 && !inP.empty()) {
+            moveTo(inP[next(inP.size())], other, inP, inQ);
+        } else if (!inQ.empty()) {
+            moveTo(inQ[next(inQ.size())], parent, inQ, inP);
+        }
+        ASSERT_EQ(parent->Children(), inP) << "step " << step;
+        ASSERT_EQ(other->Children(), inQ) << "step " << step;
+    }
 }
 
 TEST(TransformEuler, AnglesComeBackInZeroTo360) {
