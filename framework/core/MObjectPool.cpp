@@ -80,9 +80,26 @@ GameObject* MObjectPool::Spawn(GameObject* prefab, Transform* parent) {
         if (parent) obj->GetTransform()->SetParent(parent, true);
     }
     // A hook of the copy may have reached the pool meanwhile; look it up again.
-    self = instance();
-    self->spawnedObjects[obj->InstanceId()] = Spawned{obj, prefab->InstanceId(), ++self->m_spawnOrder};
+    instance()->RecordSpawned(obj, prefab->InstanceId());
     return obj;
+}
+
+void MObjectPool::RecordSpawned(GameObject* obj, uint64_t prefabId) {
+    Spawned entry{obj, prefabId, ++m_spawnOrder};
+    if (m_freeEntries.empty()) {
+        spawnedObjects[obj->InstanceId()] = std::move(entry);
+        return;
+    }
+    auto node = std::move(m_freeEntries.back());
+    m_freeEntries.pop_back();
+    node.key() = obj->InstanceId();
+    node.mapped() = std::move(entry);
+    auto placed = spawnedObjects.insert(std::move(node));
+    if (!placed.inserted) {  // already listed: the new record replaces the old one
+        placed.position->second = std::move(placed.node.mapped());
+        placed.node.mapped() = Spawned{};
+        m_freeEntries.push_back(std::move(placed.node));
+    }
 }
 
 GameObject* MObjectPool::Spawn(const std::string& resourcePath, Transform* parent) {
@@ -94,7 +111,9 @@ void MObjectPool::Recycle(GameObject* obj) {
     auto it = obj ? self->spawnedObjects.find(obj->InstanceId()) : self->spawnedObjects.end();
     if (it == self->spawnedObjects.end()) throw std::logic_error("[ObjectPool] obj is not spawnedObject");
     self->pooledObjects[it->second.prefabId].stack.emplace_back(obj);
-    self->spawnedObjects.erase(it);
+    auto node = self->spawnedObjects.extract(it);
+    node.mapped() = Spawned{};  // holds no handle while idle
+    self->m_freeEntries.push_back(std::move(node));
     obj->GetTransform()->SetParent(_pooledTrans.Get(), true);
     obj->SetActive(false);
 }

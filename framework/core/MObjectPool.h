@@ -116,6 +116,10 @@ private:
     // Keyed by instance id: an address may be reused after a destroy.
     std::unordered_map<uint64_t, Pool> pooledObjects;
     std::unordered_map<uint64_t, Spawned> spawnedObjects;
+    // Entries of recycled copies, kept for the next spawns: a spawn and
+    // recycle cycle allocates nothing once the pool is warm.
+    std::vector<std::unordered_map<uint64_t, Spawned>::node_type> m_freeEntries;
+    void RecordSpawned(Engine::GameObject* obj, uint64_t prefabId);
     uint64_t m_spawnOrder = 0;
     bool startupPoolsCreated = false;
 
