@@ -47,14 +47,36 @@ void Voxel::Init(const Vector3& initPos, int32_t id) {
     m_id = id;
 }
 
+namespace {
+// One sub-mesh over all indices, whole triangles, every index a vertex: what
+// the voxel's own mesh becomes anyway, so it can be copied as it is.
+bool PlainTriangles(const Engine::Mesh& m) {
+    const auto& idx = m.Triangles();
+    if (m.SubMeshCount() != 1 || idx.size() % 3 != 0) return false;
+    const Engine::SubMeshDescriptor d = m.GetSubMesh(0);
+    if (d.indexStart != 0 || static_cast<size_t>(d.indexCount) != idx.size()) return false;
+    const int32_t n = m.VertexCount();
+    for (int32_t i : idx)
+        if (i < 0 || i >= n) return false;
+    return true;
+}
+} // namespace
+
 void Voxel::UpdateVoxel(const std::shared_ptr<Engine::Mesh>& mesh, const Vector2& uv) {
     if (!m_mesh) m_mesh = std::make_shared<Engine::Mesh>();
-    m_mesh->Clear();
-    if (mesh) {
-        m_mesh->SetVertices(mesh->Vertices());
-        m_mesh->SetNormals(mesh->Normals());
-        m_mesh->SetTriangles(mesh->Triangles());
+    if (mesh && mesh.get() != m_mesh.get() && PlainTriangles(*mesh)) {
+        // A voxel back from the pool refills the arrays it already has.
+        m_mesh->CopyFrom(*mesh);
+        m_mesh->RecalculateBounds();
         m_mesh->SetUV(std::vector<Vector2>(mesh->UV().size(), uv));
+    } else {
+        m_mesh->Clear();
+        if (mesh) {
+            m_mesh->SetVertices(mesh->Vertices());
+            m_mesh->SetNormals(mesh->Normals());
+            m_mesh->SetTriangles(mesh->Triangles());
+            m_mesh->SetUV(std::vector<Vector2>(mesh->UV().size(), uv));
+        }
     }
     if (auto* mf = GetComponent<Engine::MeshFilter>()) mf->SetSharedMesh(m_mesh);
 }

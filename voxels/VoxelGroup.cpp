@@ -91,7 +91,11 @@ void VoxelGroup::CreateVoxel(int i) {
     if (!tmpl) return;
     Engine::Transform* own = GetTransform();
     Engine::GameObject* go = MObjectPool::Spawn(tmpl, own);
-    if (auto* mr = go->GetComponent<Engine::MeshRenderer>()) {
+    Voxel* v = go->GetComponent<Voxel>();
+    // An awakened voxel has looked its renderer up already.
+    Engine::MeshRenderer* renderer = v ? v->Renderer() : nullptr;
+    if (!renderer) renderer = go->GetComponent<Engine::MeshRenderer>();
+    if (auto* mr = renderer) {
         const size_t s = i < static_cast<int>(submesh.size()) ? static_cast<size_t>(submesh[static_cast<size_t>(i)]) : 0;
         mr->SetSharedMaterial(s < voxelMaterials.size() ? voxelMaterials[s] : nullptr);
     }
@@ -100,7 +104,6 @@ void VoxelGroup::CreateVoxel(int i) {
     t->SetLocalRotation(kIdentity);
     t->SetLocalPosition(voxelPosition[static_cast<size_t>(i)]);
     go->SetName("Voxel_" + std::to_string(i));
-    Voxel* v = go->GetComponent<Voxel>();
     if (!v) {
         Engine::Log::Error("[VoxelGroup] the voxel template has no Voxel component");
         return;

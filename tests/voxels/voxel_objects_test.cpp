@@ -68,6 +68,40 @@ TEST_F(Objects, ThreeCellsInSourceMeshModeAreNamedPlacedAndTexturedPerCell) {
     EXPECT_EQ(g->voxels[0]->Renderer()->SharedMaterial(), g->voxelMaterials[0]);
 }
 
+// A voxel keeps its own mesh for life and refills it from whatever it is
+// given, one after another: a plain cube, a mesh of two sub-meshes, a smaller
+// mesh whose stated bounds are wrong, and the cube again. Each time it shows
+// exactly that geometry as one sub-mesh, with its bounds taken from its
+// vertices and every texture coordinate the given one.
+TEST_F(Objects, AVoxelRefillsItsOwnMeshFromEachMeshItIsGiven) {
+    VoxelGroup* g = Group({{0, 0, 0}}, MVoxels::UVConversion::SourceMesh);
+    Voxel* v = g->voxels[0].Get();
+    ASSERT_NE(v, nullptr);
+    const std::shared_ptr<Mesh> own = v->OwnMesh();
+    auto cube = g->SharedVoxelMesh();
+    auto twoParts = VoxelTest::MakeMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                        {{0, 1, 2}, {0, 2, 3}});
+    auto small = VoxelTest::MakeMesh({{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}}, {{0, 0}, {1, 0}, {0, 1}}, {{0, 2, 1}});
+    small->SetBounds(Bounds(Vector3(5), Vector3(9)));
+    struct Case { std::shared_ptr<Mesh> source; Vector2 uv; } cases[] = {
+        {cube, {0.25f, 0.5f}}, {twoParts, {0.75f, 0.125f}}, {small, {0.5f, 0.5f}}, {cube, {0.125f, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source->VertexCount());
+        v->UpdateVoxel(c.source, c.uv);
+        ASSERT_EQ(v->OwnMesh(), own) << "reused, never replaced";
+        EXPECT_EQ(v->GetComponent<MeshFilter>()->SharedMesh(), own);
+        EXPECT_EQ(own->Vertices(), c.source->Vertices());
+        EXPECT_EQ(own->Normals(), c.source->Normals());
+        EXPECT_EQ(own->Triangles(), c.source->Triangles());
+        ASSERT_EQ(own->SubMeshCount(), 1);
+        EXPECT_EQ(own->GetSubMesh(0).indexCount, static_cast<int32_t>(c.source->Triangles().size()));
+        EXPECT_EQ(own->UV(), std::vector<Vector2>(c.source->UV().size(), c.uv));
+        Mesh fitted;
+        fitted.SetVertices(c.source->Vertices());
+        EXPECT_EQ(own->GetBounds(), fitted.GetBounds());
+    }
+}
+
 TEST_F(Objects, NoneModeSharesTheGroupMeshWithZeroTextureCoordinates) {
     VoxelGroup* g = Group({{0, 0, 0}, {1, 0, 0}}, MVoxels::UVConversion::None);
     for (auto& r : g->voxels) EXPECT_EQ(r->GetComponent<MeshFilter>()->SharedMesh(), g->SharedVoxelMesh());
