@@ -3,9 +3,15 @@
 // loose the cubes within radius 1 of a point on its top, and the whole model
 // loose with gravity. Each phase runs through our layer (Engine/<N>/<phase>)
 // and on Bullet directly with the same settings (RawBullet/<N>/<phase>).
-// Counters: ms_per_step; loose cubes asleep after settle_s simulated seconds.
+// Counters: ms_per_step; contacts: contact points per step that the solver
+// works on (touching an awake dynamic body), counted between the timed steps,
+// so that two runs whose piles came out differently can be compared per unit
+// of work (us_per_contact); every loose cube asleep after settle_s simulated
+// seconds (measured untimed after the phase's steps).
 //
-//   bench_physics --benchmark_counters_tabular=true
+//   bench_physics --benchmark_counters_tabular=true --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// (one command line); read the _min rows.
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -52,6 +59,19 @@ Vector3 BlastPoint(const std::vector<Vector3>& cells) {
     return Vector3(0, top + kEdge, 0);
 }
 
+// Contact points the solver works on after a step: in manifolds with an
+// awake dynamic body.
+long SolverContacts(btDynamicsWorld& w) {
+    long n = 0;
+    btDispatcher* d = w.getDispatcher();
+    auto live = [](const btCollisionObject* o) { return o->isActive() && !o->isStaticOrKinematicObject(); };
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+        const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        if (live(m->getBody0()) || live(m->getBody1())) n += m->getNumContacts();
+    }
+    return n;
+}
+
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -82,6 +102,7 @@ struct EngineScene {
         }
     }
     void Step() { runtime.Frame(); }
+    long Contacts() { return SolverContacts(detail::World::Get().Dynamics()); }
     void Explode(const Vector3& c, std::vector<Rigidbody*>& loose) {
         for (Collider* col : Physics::OverlapSphere(c, 1.0f)) {
             Rigidbody* rb = col->AttachedRigidbody();
@@ -166,6 +187,7 @@ struct RawScene {
         world.removeCollisionObject(&ground);
     }
     void Step() { world.stepSimulation(kDt, 0, kDt); }
+    long Contacts() { return SolverContacts(world); }
     void Loosen(size_t i) {
         infos[i].weightless = false;
         cubes[i]->setLinearFactor(btVector3(1, 1, 1));
@@ -205,7 +227,7 @@ struct RawScene {
 template <class SceneT, class BodyT>
 void RunPhase(benchmark::State& state, int n, Phase phase) {
     std::vector<Vector3> cells = Cells(n);
-    double ms = 0, settle = 0;  // of the last iteration
+    double ms = 0, settle = 0, contacts = 0;  // of the last iteration
     int loosened = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -221,31 +243,44 @@ void RunPhase(benchmark::State& state, int n, Phase phase) {
             return true;
         };
         int settledAt = -1;
+        long contactSum = 0;
         double t0 = Now();
         if (phase == Blast) scene->Explode(BlastPoint(cells), loose);
         if (phase == Loose) scene->AllLoose(loose);
+        double busy = 0;  // seconds in the steps (and the blast), not in the counting
         for (int i = 1; i <= steps; ++i) {
             scene->Step();
-            if (phase == Blast && settledAt < 0 && allAsleep()) settledAt = i;
+            busy += Now() - t0;
+            contactSum += scene->Contacts();
+            if (phase != Rest && settledAt < 0 && allAsleep()) settledAt = i;
+            t0 = Now();
         }
-        ms = (Now() - t0) * 1000.0 / steps;
+        ms = busy * 1000.0 / steps;
+        contacts = static_cast<double>(contactSum) / steps;
 
         state.PauseTiming();
         loosened = static_cast<int>(loose.size());
-        if (phase == Blast) {
-            for (int i = steps + 1; settledAt < 0 && i <= 500; ++i) {
+        if (phase != Rest) {
+            // Untimed: how long the loose cubes take to come to rest.
+            const int limit = phase == Blast ? 500 : 150;
+            for (int i = steps + 1; settledAt < 0 && i <= limit; ++i) {
                 scene->Step();
                 if (allAsleep()) settledAt = i;
             }
-            settle = settledAt < 0 ? -1 : settledAt * kDt;  // -1: still moving after 10 s
+            settle = settledAt < 0 ? -1 : settledAt * kDt;  // -1: still moving after 10 s (3 s when all loose)
         }
         scene.reset();
         state.ResumeTiming();
     }
     state.counters["ms_per_step"] = ms;
     state.counters["loose"] = loosened;
-    if (phase == Blast) state.counters["settle_s"] = settle;
+    state.counters["contacts"] = contacts;
+    if (contacts > 0) state.counters["us_per_contact"] = ms * 1000.0 / contacts;
+    if (phase != Rest) state.counters["settle_s"] = settle;
 }
+
+// On a shared machine the fastest of several runs is the one least disturbed.
+double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void Register() {
     for (int n : {1000, 3000, 6000})
@@ -253,10 +288,10 @@ void Register() {
             std::string suffix = "/" + std::to_string(n) + "/" + kPhaseNames[p];
             benchmark::RegisterBenchmark(("Engine" + suffix).c_str(), [n, p](benchmark::State& s) {
                 RunPhase<EngineScene, Rigidbody>(s, n, p);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
+            })->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
             benchmark::RegisterBenchmark(("RawBullet" + suffix).c_str(), [n, p](benchmark::State& s) {
                 RunPhase<RawScene, btRigidBody>(s, n, p);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
+            })->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
         }
 }
 

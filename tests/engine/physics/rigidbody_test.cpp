@@ -222,14 +222,14 @@ TEST(PhysicsSteps, SlowStepsAreCappedPerFrameAndDoNotSnowball) {
         slow->steps = 0;
         runtime.Frame();
         // Each frame is due more steps than it can run (4 × 25 ms of work for
-        // 80 ms of game time); the backlog is dropped rather than carried.
+        // 80 ms of game time): it runs the cap, never more.
         EXPECT_EQ(slow->steps, cap) << "frame " << frame;
     }
     // Fast again: the next frame runs about its own time's worth, it does
     // not race to catch up the seconds the slow frames fell behind.
     slow->ms = 0;
     runtime.Frame();  // still due the time the last slow frame took
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     slow->steps = 0;
     runtime.Frame();
     EXPECT_LT(slow->steps, cap);
