@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,9 +72,12 @@ struct World {
         MVoxels::VoxelHost::Install(host);
     }
     ~World() { MVoxels::VoxelHost::Install(nullptr); }
+    // VW_BENCH_ASSETS, when set, names another asset folder (to measure
+    // another version of the vehicle meshes with the same executable).
     static RuntimeConfig Config() {
         RuntimeConfig c;
         c.assetRoot = VW_ASSETS;
+        if (const char* other = std::getenv("VW_BENCH_ASSETS"); other && *other) c.assetRoot = other;
         return c;
     }
 };

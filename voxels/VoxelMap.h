@@ -77,11 +77,16 @@ public:
     // The index of the entry for k, made (default VoxelData) when missing.
     // `created` tells which.
     int32_t FindOrAdd(const VoxelInt3& k, bool& created) {
-        if (int32_t* cell = BoxCell(k, true)) {
-            if (*cell >= 0) { created = false; return *cell; }
-            *cell = Append(k);
+        if (InBox(k)) {
+            const int32_t brick = m_top[TopIndex(k)];
+            if (brick >= 0) {
+                const int32_t cell = m_bricks[BrickIndex(brick, k)];
+                if (cell >= 0) { created = false; return cell; }
+            }
+            int32_t* slot = BoxCell(k, true);
+            *slot = Append(k);
             created = true;
-            return *cell;
+            return *slot;
         }
         if ((m_used + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
         size_t mask = m_slots.size() - 1;
@@ -200,17 +205,25 @@ private:
     // not there yet.
     int32_t* BoxCell(const VoxelInt3& k, bool make) {
         if (!InBox(k)) return nullptr;
-        const int32_t x = k.x - m_lo.x, y = k.y - m_lo.y, z = k.z - m_lo.z;
-        int32_t& brick = m_top[(static_cast<size_t>(z >> 3) * static_cast<size_t>(m_by) + static_cast<size_t>(y >> 3)) *
-                                   static_cast<size_t>(m_bx) +
-                               static_cast<size_t>(x >> 3)];
+        int32_t& brick = m_top[TopIndex(k)];
         if (brick < 0) {
             if (!make) return nullptr;
             brick = static_cast<int32_t>(m_bricks.size() / kBrickCells);
             m_bricks.resize(m_bricks.size() + kBrickCells, kEmpty);
         }
-        return &m_bricks[static_cast<size_t>(brick) * kBrickCells +
-                         static_cast<size_t>(((z & 7) << 6) | ((y & 7) << 3) | (x & 7))];
+        return &m_bricks[BrickIndex(brick, k)];
+    }
+    // Where a key's brick number lies in m_top, and its cell in m_bricks
+    // (keys in the box). A brick spans 8 consecutive values per axis, whose
+    // low three bits all differ, so the key's own low bits place it.
+    size_t TopIndex(const VoxelInt3& k) const {
+        const uint32_t x = static_cast<uint32_t>(k.x - m_lo.x) >> 3, y = static_cast<uint32_t>(k.y - m_lo.y) >> 3,
+                       z = static_cast<uint32_t>(k.z - m_lo.z) >> 3;
+        return (static_cast<size_t>(z) * static_cast<size_t>(m_by) + y) * static_cast<size_t>(m_bx) + x;
+    }
+    static size_t BrickIndex(int32_t brick, const VoxelInt3& k) {
+        return static_cast<size_t>(brick) * kBrickCells +
+               static_cast<size_t>(((k.z & 7) << 6) | ((k.y & 7) << 3) | (k.x & 7));
     }
 
     static constexpr size_t kBrickCells = 512;

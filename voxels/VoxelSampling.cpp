@@ -119,13 +119,18 @@ public:
         : m_map(map), m_table(table), m_origin(v.origin), m_edge(v.unitSize.x), m_inverse(1.0f / v.unitSize.x),
           m_edgeL(Lanes::Splat(v.unitSize.x)), m_inverseL(Lanes::Splat(1.0f / v.unitSize.x)),
           m_firstNew(static_cast<int32_t>(map.Entries().size())) {
-        m_pending.assign(map.Entries().size(), Pending{});
+        // Cells already in the map: their nearest sample so far.
+        for (const auto& e : map.Entries()) m_hot.push_back(Hot{Lanes(e.data.vPoint).LengthSquared(), 0, 0, 3});
+        m_points.resize(m_hot.size());
     }
 
     void BeginTriangle(int32_t index, int32_t subMesh, const Vector3& normal) {
         m_index = index;
         m_subMesh = subMesh;
-        m_mask = MaskOf(normal);
+        VoxelData f;
+        f.UpdateNormal(normal);
+        m_mask = static_cast<uint8_t>((f.forward ? 1 : 0) | (f.up ? 2 : 0) | (f.back ? 4 : 0) | (f.down ? 8 : 0) |
+                                      (f.left ? 16 : 0) | (f.right ? 32 : 0));
     }
 
     // Records the samples base - dir * t_j, j = 0 .. n-1, with weights of the
@@ -163,34 +168,37 @@ public:
     template <class Corners>
     void Finish(Corners&& corners) {
         auto& entries = m_map.Entries();
-        for (size_t i = 0; i < m_pending.size() && i < entries.size(); ++i) {
-            const Pending& p = m_pending[i];
-            if (p.kind > 2) continue;
+        for (size_t i = 0; i < m_hot.size() && i < entries.size(); ++i) {
+            const Hot& h = m_hot[i];
             VoxelData& d = entries[i].data;
-            Vector3 A, B, C;
-            if (!corners(static_cast<int64_t>(d.index), A, B, C)) continue;
-            if (p.kind == 2) {
+            d.sampleCount += h.count;
+            d.forward |= (h.flags & 1) != 0;
+            d.up |= (h.flags & 2) != 0;
+            d.back |= (h.flags & 4) != 0;
+            d.down |= (h.flags & 8) != 0;
+            d.left |= (h.flags & 16) != 0;
+            d.right |= (h.flags & 32) != 0;
+            if (h.kind > 2) continue;
+            if (h.kind == 2) {
                 d.ratio = Vector3(0, 0, 1);
                 continue;
             }
-            float w0 = p.kind == 0 ? CrossLen(C - B, p.point - B) : 0.0f;
-            d.ratio = Vector3(w0, CrossLen(A - C, p.point - C), CrossLen(B - A, p.point - A));
+            Vector3 A, B, C;
+            if (!corners(static_cast<int64_t>(d.index), A, B, C)) continue;
+            const Vector3& p = m_points[i];
+            float w0 = h.kind == 0 ? CrossLen(C - B, p - B) : 0.0f;
+            d.ratio = Vector3(w0, CrossLen(A - C, p - C), CrossLen(B - A, p - A));
         }
     }
 
 private:
-    struct FaceMask {
-        bool forward, up, back, down, left, right;
-    };
-    static FaceMask MaskOf(const Vector3& n) {
-        VoxelData d;
-        d.UpdateNormal(n);
-        return {d.forward, d.up, d.back, d.down, d.left, d.right};
-    }
-
-    struct Pending {
-        Vector3 point{0, 0, 0};
-        uint8_t kind = 3;  // 3: the cell's weights are final
+    // What a run updates in a cell, kept apart from the cell records so
+    // that it stays in cache; written into the cells at the end.
+    struct Hot {
+        float best2;    // squared distance of the nearest sample so far
+        int32_t count;  // samples added
+        uint8_t flags;  // face flags added: forward, up, back, down, left, right
+        uint8_t kind;   // weights of the nearest sample: 0-2 as in Row, 3 final already
     };
 
     // The sample point of index j, computed as every sample is.
@@ -367,14 +375,9 @@ private:
                         vary[2] ? m_k[2][static_cast<size_t>(a)] : first[2]};
         bool created = false;
         const int32_t idx = Lookup(key, created);
-        VoxelData& d = m_map.At(idx).data;
-        d.forward |= m_mask.forward;
-        d.up |= m_mask.up;
-        d.back |= m_mask.back;
-        d.down |= m_mask.down;
-        d.left |= m_mask.left;
-        d.right |= m_mask.right;
-        d.sampleCount += e - a;
+        Hot& h = m_hot[static_cast<size_t>(idx)];
+        h.flags |= m_mask;
+        h.count += e - a;
 
         // The first sample nearer the centre than any before it (strictly);
         // a new cell takes its first sample whatever its distance.
@@ -387,37 +390,50 @@ private:
             best2 = d2[a];
             ++j;
         } else {
-            best2 = Lanes(d.vPoint).LengthSquared();
+            best2 = h.best2;
         }
+        Lanes centre;
         if (idx < m_firstNew) {
             // A cell that was in the map before this run: measure from its own centre.
-            const Lanes centre(d.center);
+            centre = Lanes(m_map.At(idx).data.center);
             for (; j < e; ++j) {
                 const float x = (Point(base, dir, j) - Lanes(m_origin) - centre).LengthSquared();
                 if (x < best2) { best2 = x; best = j; }
             }
-        } else if (j < e) {
-            const int32_t nearer = FirstNearest(d2, j, e, best2);
-            if (nearer >= 0) best = nearer;
+        } else {
+            if (j < e) {
+                const int32_t nearer = FirstNearest(d2, j, e, best2);
+                if (nearer >= 0) best = nearer;
+            }
+            if (best < 0) return;
+            centre = Lanes(Centre(key));
         }
         if (best < 0) return;
         const Lanes p = Point(base, dir, best);
-        d.vPoint = (p - Lanes(m_origin) - Lanes(d.center)).ToVector3();
+        const Lanes off = p - Lanes(m_origin) - centre;
+        h.best2 = off.LengthSquared();
+        h.kind = kind;
+        m_points[static_cast<size_t>(idx)] = p.ToVector3();
+        VoxelData& d = m_map.At(idx).data;
+        d.vPoint = off.ToVector3();
         d.index = m_index;
         d.subMesh = m_subMesh;
-        Pending& pending = m_pending[static_cast<size_t>(idx)];
-        pending.point = p.ToVector3();
-        pending.kind = kind;
+    }
+
+    Vector3 Centre(const Cell3& key) const {
+        return Vector3(m_edge * (static_cast<float>(key.x) + 0.5f), m_edge * (static_cast<float>(key.y) + 0.5f),
+                       m_edge * (static_cast<float>(key.z) + 0.5f));
     }
 
     // The map index of a cell, made (with its centre) when missing.
     int32_t Lookup(const Cell3& key, bool& created) {
         const int32_t idx = m_map.FindOrAdd(VoxelInt3(key.x, key.y, key.z), created);
         if (created) {
-            VoxelData& d = m_map.At(idx).data;
-            d.center = Vector3(m_edge * (static_cast<float>(key.x) + 0.5f), m_edge * (static_cast<float>(key.y) + 0.5f),
-                               m_edge * (static_cast<float>(key.z) + 0.5f));
-            if (static_cast<size_t>(idx) >= m_pending.size()) m_pending.resize(static_cast<size_t>(idx) + 1);
+            m_map.At(idx).data.center = Centre(key);
+            if (static_cast<size_t>(idx) >= m_hot.size()) {
+                m_hot.resize(static_cast<size_t>(idx) + 1, Hot{0, 0, 0, 3});
+                m_points.resize(m_hot.size());
+            }
         }
         return idx;
     }
@@ -429,8 +445,9 @@ private:
     Lanes m_edgeL, m_inverseL;
     int32_t m_firstNew;
     int32_t m_index = 0, m_subMesh = 0;
-    FaceMask m_mask{};
-    std::vector<Pending> m_pending;  // by map index
+    uint8_t m_mask = 0;  // the triangle's face flags, as Hot::flags
+    std::vector<Hot> m_hot;          // by map index
+    std::vector<Vector3> m_points;   // by map index: the nearest sample's point
     // Row buffers.
     std::vector<float> m_d2;
     std::vector<int32_t> m_k[3];

@@ -33,7 +33,9 @@ TEST(VoxelData, UpdateNormalSetsFacesAndNeverClears) {
 TEST(VoxelMap, KeepsCreationOrderThroughRemovalAndGrowth) {
     for (bool box : {false, true}) {
         VoxelMap m;
-        if (box) ASSERT_TRUE(m.UseBox(VoxelInt3(-1, 0, 2), VoxelInt3(30, 31, 20)));
+        if (box) {
+            ASSERT_TRUE(m.UseBox(VoxelInt3(-1, 0, 2), VoxelInt3(30, 31, 20)));
+        }
         std::vector<VoxelInt3> keys;
         for (int i = 0; i < 5000; ++i) keys.emplace_back((i * 7) % 53 - 1, (i * 13) % 31, i / 100);
         std::vector<VoxelInt3> order;
