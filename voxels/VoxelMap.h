@@ -77,31 +77,15 @@ public:
     // The index of the entry for k, made (default VoxelData) when missing.
     // `created` tells which.
     int32_t FindOrAdd(const VoxelInt3& k, bool& created) {
+        // The common case, a cell that exists in the box, stays inline.
         if (InBox(k)) {
             const int32_t brick = m_top[TopIndex(k)];
             if (brick >= 0) {
                 const int32_t cell = m_bricks[BrickIndex(brick, k)];
                 if (cell >= 0) { created = false; return cell; }
             }
-            int32_t* slot = BoxCell(k, true);
-            *slot = Append(k);
-            created = true;
-            return *slot;
         }
-        if ((m_used + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
-        size_t mask = m_slots.size() - 1;
-        size_t s = Mix(k) & mask;
-        while (true) {
-            const Slot& slot = m_slots[s];
-            if (slot.index == kEmpty) break;
-            if (slot.index >= 0 && slot.key == k) { created = false; return slot.index; }
-            s = (s + 1) & mask;
-        }
-        const int32_t idx = Append(k);
-        m_slots[s] = Slot{k, idx};
-        ++m_used;
-        created = true;
-        return idx;
+        return FindOrAddSlow(k, created);
     }
 
     bool Remove(const VoxelInt3& k) {
@@ -185,6 +169,30 @@ private:
             m_slots[s] = Slot{m_entries[i].key, static_cast<int32_t>(i)};
             ++m_used;
         }
+    }
+
+    int32_t FindOrAddSlow(const VoxelInt3& k, bool& created) {
+        if (InBox(k)) {
+            int32_t* slot = BoxCell(k, true);
+            if (*slot >= 0) { created = false; return *slot; }
+            *slot = Append(k);
+            created = true;
+            return *slot;
+        }
+        if ((m_used + 1) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
+        size_t mask = m_slots.size() - 1;
+        size_t s = Mix(k) & mask;
+        while (true) {
+            const Slot& slot = m_slots[s];
+            if (slot.index == kEmpty) break;
+            if (slot.index >= 0 && slot.key == k) { created = false; return slot.index; }
+            s = (s + 1) & mask;
+        }
+        const int32_t idx = Append(k);
+        m_slots[s] = Slot{k, idx};
+        ++m_used;
+        created = true;
+        return idx;
     }
 
     int32_t Append(const VoxelInt3& k) {

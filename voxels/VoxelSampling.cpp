@@ -223,7 +223,7 @@ private:
         const float* T = m_table.Data();
         float* d2 = m_d2.data();
         int32_t* K[3] = {m_k[0].data(), m_k[1].data(), m_k[2].data()};
-        std::fill(m_bits.begin(), m_bits.begin() + (n + 63) / 64, uint64_t{0});
+        for (int32_t w = 0; w < (n + 63) / 64; ++w) m_bits[static_cast<size_t>(w)] = 0;
 #if defined(__SSE2__) && !defined(VW_SCALAR_LANES)
         RowParams p;
         p.T = T;
