@@ -2,7 +2,8 @@
 // templates, meshes, materials and thumbnails; the showroom models stand on
 // the floor within their spacing; the voxel engine turns every vehicle at
 // level 3 into voxels that show windows, tyres and paint, several colours of
-// it in the patterned paint.
+// it in the patterned paint; with fill on, every vehicle is filled at every
+// level wherever its shell encloses room.
 #include "ContentTables.h"
 
 #include "engine/core/Enum.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/common/Define.h"
 #include "game/data/DataComponents.h"
+#include "game/generator/VoxelGenerator.h"
 #include "game/tables/STBlockPrefabsData.h"
 #include "game/tables/STMapData.h"
 #include "game/view/MainBlock.h"
@@ -27,12 +29,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 using namespace Engine;
 using namespace ContentTest;
 using Kelvo::Define;
+using Kelvo::Generator::VoxelGenerator;
 using Kelvo::View::MainBlock;
+namespace MV = MVoxels;
 
 namespace {
 
@@ -61,6 +68,42 @@ void ExpectDrawable(const MainBlock* block, Define::CarType type, const std::str
     ASSERT_TRUE(r->SharedMaterial()) << what;
     EXPECT_EQ(r->SharedMaterial()->ResourcePath().rfind("Voxel/Materials/Orizin/Car_Paint_", 0), 0u)
         << what << ": the first slot carries the paint";
+}
+
+// Writes the voxelizer settings as the game's generator does for a vehicle
+// instance at scale 5 (ignoreScaling) and runs the phases up to the fill.
+void VoxelizeAsTheGame(MainBlock* block, int32_t cells, MV::FillCenterMethod fill, MV::VoxelRun& run,
+                       const std::string& what) {
+    block->GetTransform()->SetLocalScale(Vector3(5));
+    MV::MeshVoxelizer::sourceObject = block->GetGameObject();
+    MV::MeshVoxelizer::subdivisionLevel = cells;
+    MV::MeshVoxelizer::generationType = MV::GenerationType::SeparateVoxels;
+    MV::MeshVoxelizer::voxelSizeType = MV::VoxelSizeType::Subdivision;
+    MV::MeshVoxelizer::precision = MV::Precision::Standard;
+    MV::MeshVoxelizer::approximation = true;
+    MV::MeshVoxelizer::ignoreScaling = true;
+    MV::MeshVoxelizer::fillCenter = fill;
+    ASSERT_TRUE(run.Initialization()) << what << ": " << run.Error();
+    ASSERT_TRUE(run.AnalyzeMesh()) << what << ": " << run.Error();
+    run.ProcessVoxelData();
+    run.FillCenterSpace();
+}
+
+// Empty cells between two occupied cells of one line along the axis: the
+// room a fill along that axis may fill (inside the shell, or a recess of it).
+int EnclosedAlong(const MV::VoxelMap& cells, int axis) {
+    std::map<std::pair<int, int>, std::vector<int>> lines;
+    for (const auto& e : cells.Entries()) {
+        if (!e.alive) continue;
+        const int k[3] = {e.key.x, e.key.y, e.key.z};
+        lines[{k[(axis + 1) % 3], k[(axis + 2) % 3]}].push_back(k[axis]);
+    }
+    int room = 0;
+    for (auto& [line, at] : lines) {
+        std::sort(at.begin(), at.end());
+        for (size_t i = 1; i < at.size(); ++i) room += at[i] - at[i - 1] - 1;
+    }
+    return room;
 }
 
 std::shared_ptr<Texture2D> ReadablePalette(const std::string& paint) {
@@ -137,28 +180,16 @@ TEST_F(GameContent, VoxelsAtLevelThreeShowWindowsTyresAndPaint) {
     ASSERT_TRUE(vehicles);
     auto blue = ReadablePalette("Blue"), red = ReadablePalette("Red"), modular = ReadablePalette("Modular");
     ASSERT_TRUE(blue && red && modular);
-    namespace MV = MVoxels;
     for (const auto& entry : vehicles->CatModelList()) {
         const std::string name = EnumName(entry.m_carType);
         ASSERT_TRUE(entry.OrizinBlock.Get()) << name;
         // What the game's generator does with the plain model at level 3.
         MainBlock* block = Instantiate(entry.OrizinBlock.Get());
-        block->GetTransform()->SetLocalScale(Vector3(5));
         bool police = entry.m_carType == Define::CarType::Policecar;
         block->SetColor(police ? Define::ColorType::OnlyOne : Define::ColorType::Red);
-        MV::MeshVoxelizer::sourceObject = block->GetGameObject();
-        MV::MeshVoxelizer::subdivisionLevel = 19;
-        MV::MeshVoxelizer::generationType = MVoxels::GenerationType::SeparateVoxels;
-        MV::MeshVoxelizer::voxelSizeType = MVoxels::VoxelSizeType::Subdivision;
-        MV::MeshVoxelizer::precision = MVoxels::Precision::Standard;
-        MV::MeshVoxelizer::approximation = true;
-        MV::MeshVoxelizer::ignoreScaling = true;
-        MV::MeshVoxelizer::fillCenter = MVoxels::FillCenterMethod::None;
-
         MV::VoxelRun run;
-        ASSERT_TRUE(run.Initialization()) << name << ": " << run.Error();
-        ASSERT_TRUE(run.AnalyzeMesh()) << name << ": " << run.Error();
-        run.ProcessVoxelData();
+        VoxelizeAsTheGame(block, VoxelGenerator::SubdivisionLevelFor(3), MV::FillCenterMethod::None, run, name);
+        if (HasFatalFailure()) return;
 
         int cells = 0, paint = 0, glass = 0, tyre = 0, white = 0;
         std::set<uint32_t> patterned;  // what the paint voxels show in the multicoloured paint
@@ -187,6 +218,74 @@ TEST_F(GameContent, VoxelsAtLevelThreeShowWindowsTyresAndPaint) {
             EXPECT_GT(paint, 0) << "paint";
             EXPECT_GE(patterned.size(), 4u) << "the patterned paint comes out multicoloured";
         }
+        DestroyImmediate(block->GetGameObject());
+    }
+    MV::MeshVoxelizer::sourceObject = nullptr;
+}
+
+TEST_F(GameContent, FilledVehiclesAreFilledAtEveryLevelWhereverTheirShellEnclosesRoom) {
+    // Parts that touch inside a vehicle (a truck's cab and its box or tank)
+    // would stop every scanline at the joint and leave the model hollow.
+    MV::RegisterVoxelComponents();
+    auto vehicles = Vehicles();
+    ASSERT_TRUE(vehicles);
+    for (const auto& entry : vehicles->CatModelList()) {
+        const std::string name = EnumName(entry.m_carType);
+        ASSERT_TRUE(entry.OrizinBlock.Get()) << name;
+        const MV::FillCenterMethod fill = VoxelGenerator::FillFor(entry.m_carType, true, MV::FillCenterMethod::None);
+        ASSERT_NE(fill, MV::FillCenterMethod::None) << name;
+        const int axis = fill == MV::FillCenterMethod::ScanlineXAxis   ? 0
+                         : fill == MV::FillCenterMethod::ScanlineYAxis ? 1
+                                                                       : 2;
+        for (int level = 1; level <= 5; ++level) {
+            MainBlock* block = Instantiate(entry.OrizinBlock.Get());
+            MV::VoxelRun run;
+            const std::string what = name + " at level " + std::to_string(level);
+            VoxelizeAsTheGame(block, VoxelGenerator::SubdivisionLevelFor(level), fill, run, what);
+            if (HasFatalFailure()) return;
+            const int room = EnclosedAlong(run.voxelDict, axis);
+            const int filled = static_cast<int>(run.centerVoxels.size());
+            SCOPED_TRACE(what + ": " + std::to_string(run.voxelDict.Size()) + " cells, " + std::to_string(room) +
+                         " enclosed along the fill axis, " + std::to_string(filled) + " centre cells");
+            if (room > 0) {
+                EXPECT_GT(filled, 0) << "hollow";
+            }
+            // From the default level up the fill reaches at least a third of that
+            // room (the rest are recesses of the outside, such as between the wheels).
+            if (level >= 3) {
+                EXPECT_GE(3 * filled, room) << "mostly hollow";
+            }
+            DestroyImmediate(block->GetGameObject());
+        }
+    }
+    MV::MeshVoxelizer::sourceObject = nullptr;
+}
+
+TEST_F(GameContent, VehiclesCostLittleMoreToSampleThanTheirSurface) {
+    // The voxelizer samples a triangle on a lattice along its first two edges:
+    // about area / (sin(angle at the first corner) × step²) points. Triangles
+    // that start at a sharp or blunt corner, or slivers, cost many times that.
+    MV::RegisterVoxelComponents();
+    auto vehicles = Vehicles();
+    ASSERT_TRUE(vehicles);
+    for (const auto& entry : vehicles->CatModelList()) {
+        const std::string name = EnumName(entry.m_carType);
+        ASSERT_TRUE(entry.OrizinBlock.Get()) << name;
+        MainBlock* block = Instantiate(entry.OrizinBlock.Get());
+        MV::VoxelRun run;
+        VoxelizeAsTheGame(block, VoxelGenerator::SubdivisionLevelFor(5), MV::FillCenterMethod::None, run, name);
+        if (HasFatalFailure()) return;
+        const auto& mesh = *block->GetGameObject()->GetComponent<MeshFilter>()->SharedMesh();
+        double area = 0;
+        for (size_t i = 0; i + 2 < mesh.Triangles().size(); i += 3) {
+            const Vector3 a = mesh.Vertices()[mesh.Triangles()[i]] * 5.0f;
+            const Vector3 b = mesh.Vertices()[mesh.Triangles()[i + 1]] * 5.0f;
+            const Vector3 c = mesh.Vertices()[mesh.Triangles()[i + 2]] * 5.0f;
+            area += 0.5 * glm::length(glm::cross(b - a, c - a));
+        }
+        const double step = run.vData.stepSize, least = area / (step * step);
+        EXPECT_LT(static_cast<double>(run.Samples()), 1.6 * least)
+            << name << ": " << run.Samples() << " samples for a surface of " << static_cast<int64_t>(least);
         DestroyImmediate(block->GetGameObject());
     }
     MV::MeshVoxelizer::sourceObject = nullptr;

@@ -198,10 +198,13 @@ def _car(m, d):
             m.box(min(x, x + s * 0.02), max(x, x + s * 0.02), 0.45, 0.62, c["z0"] - 0.45, c["z0"] - 0.05,
                   default="trim")
     if "roof_rack" in ex:
+        # Bars tapering upwards: no wall of theirs faces sideways, so they do not
+        # stop a fill from the floor to the roof.
         for k in range(4):
             z = c["tz0"] + 0.3 + k * (c["tz1"] - c["tz0"] - 0.6) / 3
-            m.box(-hw + c["top_inset"] + 0.05, hw - c["top_inset"] - 0.05, c["roof"], c["roof"] + 0.06, z - 0.04,
-                  z + 0.04, default="trim")
+            x = hw - c["top_inset"] - 0.05
+            m.loft(c["roof"], (-x, x, z - 0.05, z + 0.05), c["roof"] + 0.06, (-x + 0.03, x - 0.03, z - 0.02, z + 0.02),
+                   {}, default="trim")
     if "roof_rails" in ex:
         for s in (-1, 1):
             x = s * (hw - c["top_inset"] - 0.06)
@@ -220,8 +223,7 @@ def _car(m, d):
         m.box(-0.55, 0.55, c["roof"], c["roof"] + 0.06, zc - 0.16, zc + 0.16, default="chrome")
         lamp = ("cols", [(0, 0.46, "beacon_red"), (0.46, 0.54, "white"), (0.54, 1, "beacon_blue")])
         m.box(-0.55, 0.55, c["roof"] + 0.06, c["roof"] + 0.2, zc - 0.14, zc + 0.14,
-              {"left": "beacon_red", "right": "beacon_blue", "front": lamp, "back": lamp, "top": lamp,
-               "bottom": None})
+              {"left": "beacon_red", "right": "beacon_blue", "front": lamp, "back": lamp, "top": lamp})
     if "push_bar" in ex:
         m.box(-0.5, 0.5, d["clear"], yf - 0.1, zf + 0.03, zf + 0.1, default="trim")
     if police:
@@ -296,7 +298,7 @@ def _cab(m, d):
                                (0.93, 1, "paint")]),
             "bottom": "chassis", "back": "paint"})
     m.loft(H, (-hw + 0.05, hw - 0.05, zc, z1 - 0.2), H + 0.35, (-hw + 0.25, hw - 0.25, zc, z1 - 0.6),
-           {"bottom": None})  # sleeper roof fairing
+           {})  # sleeper roof fairing
     _lights(m, d, z1, -L / 2, y0 + 0.22, 0.6, 0.3, size=(0.4, 0.2), tail=(0.3, 0.14))
     m.box(-hw, hw, 0.45, y0 + 0.05, z1 - 0.05, z1 + 0.12, default="trim")  # bumper
     return zc
@@ -310,8 +312,9 @@ def _box_truck(m, d):
     stripe = ("rows", [(0, 0.08, "trim"), (0.08, 0.55, "white"), (0.55, 0.78, "paint"), (0.78, 1, "white")])
     doors = ("rows", [(0, 0.08, "trim"), (0.08, 1, ("cols", [(0, 0.49, "white"), (0.49, 0.51, "chrome"),
                                                           (0.51, 1, "white")]))])
-    m.box(-hw, hw, y0, H, z0, zc - 0.12, {"left": stripe, "right": stripe, "back": doors, "front": "white",
-                                           "top": "white", "bottom": "chassis"})
+    # The box stands against the cab, so the two make one hull (filled along z as one).
+    m.box(-hw, hw, y0, H, z0, zc, {"left": stripe, "right": stripe, "back": doors, "front": "white",
+                                    "top": "white", "bottom": "chassis"})
     _wheels(m, d, dual_from=1)
 
 
@@ -321,10 +324,16 @@ def _tanker(m, d):
     z0 = -L / 2
     r = d["tank_r"]
     cy = 1.05 + r
-    m.cylinder_z(0, cy, hw - 0.05, r, z0 + 0.15, zc - 0.2, 16, "steel", {"front": "steel", "back": "steel"})
+    # One solid with chrome bands, from a dished rear head to a flat front
+    # that stands against the cab's back wall, so tank and cab make one hull.
+    zr = z0 + 0.15
+    profile = [(zr, -0.35, "steel"), (zr + 0.25, 0.0, "steel")]
     for k in range(4):
         z = z0 + 0.5 + k * (zc - z0 - 1.0) / 3
-        m.cylinder_z(0, cy, hw, r + 0.05, z - 0.06, z + 0.06, 16, "chrome", {})
+        profile += [(z - 0.06, 0.0, "chrome"), (z - 0.06, 0.05, "chrome"), (z + 0.06, 0.05, "chrome"),
+                    (z + 0.06, 0.0, "steel")]
+    profile += [(zc, 0.0, "steel")]
+    m.lathe_z(0, cy, hw - 0.05, r, profile, 16)
     m.box(-0.3, 0.3, cy + r - 0.02, cy + r + 0.08, z0 + 0.5, zc - 0.5, default="steel")  # walkway
     for k in range(2):
         z = z0 + 1.6 + k * 2.6
@@ -337,11 +346,12 @@ def _tanker(m, d):
 
 def build(name):
     d = CARS[name]
-    m = MeshBuilder(VEHICLE, name)
+    m = MeshBuilder(VEHICLE, name, closed=True)
     L, W = d["length"], d["width"]
     H = d.get("height", 2.0 if d["style"] == "car" else 3.8)
     m.paint_box = ((-W / 2, 0.0, -L / 2), (W / 2, H, L / 2))
     {"car": _car, "bus": _bus, "box_truck": _box_truck, "tanker": _tanker}[d["style"]](m, d)
+    m.seal(cells=32)  # triangles laid out for the finest voxel level
     return m
 
 
