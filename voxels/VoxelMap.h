@@ -76,6 +76,9 @@ public:
 
     // The index of the entry for k, made (default VoxelData) when missing.
     // `created` tells which.
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
     int32_t FindOrAdd(const VoxelInt3& k, bool& created) {
         // The common case, a cell that exists in the box, stays inline.
         if (InBox(k)) {

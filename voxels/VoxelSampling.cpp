@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GNUC__)
+#define VW_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define VW_ALWAYS_INLINE inline
+#endif
+
 namespace MVoxels {
 
 using Engine::Vector2;
@@ -125,6 +131,7 @@ public:
     }
 
     void BeginTriangle(int32_t index, int32_t subMesh, const Vector3& normal) {
+        Flush();
         m_index = index;
         m_subMesh = subMesh;
         VoxelData f;
@@ -137,6 +144,7 @@ public:
     // given kind: 0 interior (all three), 1 edge BC (first weight 0), 2 corner C.
     void Row(const Vector3& base, const Vector3& dir, int32_t n, uint8_t kind) {
         if (n <= 0) return;
+        Flush();
         m_samples += n;
         Reserve(n);
         const Cell3 first = ExactCell(base, dir, 0), last = ExactCell(base, dir, n - 1);
@@ -161,12 +169,49 @@ public:
         RecordRun(base, dir, a, n, f, vary, kind);
     }
 
+    // A short row joins the batch of samples waiting to be recorded; the
+    // batch is worked out as one stream (a run may go on from one row into
+    // the next, as it would sample by sample). Flush before any other row
+    // and at the end of the triangle.
+    static constexpr int32_t kShortRow = 8;
+    static constexpr int32_t kBatch = 64;
+    void ShortRow(const Vector3& base, const Vector3& dir, int32_t n, uint8_t kind) {
+        if (n <= 0) return;
+        if (m_batch + n > kBatch) Flush();
+        m_samples += n;
+        for (int32_t j = 0; j < n; ++j) {
+            const Vector3 p = Point(base, dir, j).ToVector3();
+            const size_t k = static_cast<size_t>(m_batch++);
+            m_bp[0][k] = p.x;
+            m_bp[1][k] = p.y;
+            m_bp[2][k] = p.z;
+            m_batchKind[k] = kind;
+        }
+    }
+    void Flush() {
+        if (m_batch == 0) return;
+        Reserve(kBatch);
+        FillBatch();
+        uint64_t bits = m_bits[0] & ~uint64_t{1};
+        if (m_batch < 64) bits &= (uint64_t{1} << m_batch) - 1;
+        int32_t a = 0;
+        while (bits) {
+            const int32_t e = __builtin_ctzll(bits);
+            bits &= bits - 1;
+            RecordBatchRun(a, e);
+            a = e;
+        }
+        RecordBatchRun(a, m_batch);
+        m_batch = 0;
+    }
+
     int64_t Samples() const { return m_samples; }
 
     // Works out the weights of every cell's nearest sample. corners(i, A, B, C)
     // gives the triangle at index-list position i.
     template <class Corners>
     void Finish(Corners&& corners) {
+        Flush();
         auto& entries = m_map.Entries();
         for (size_t i = 0; i < m_hot.size() && i < entries.size(); ++i) {
             const Hot& h = m_hot[i];
@@ -292,7 +337,11 @@ private:
     template <bool Vary>
     static inline __m128 AxisOf(const RowParams& p, AxisParams& a, __m128 t, int32_t j, __m128i& prev,
                                 __m128i& same) {
-        const __m128 q = _mm_sub_ps(_mm_sub_ps(a.b, _mm_mul_ps(a.d, t)), a.o);
+        return AxisFromQ<Vary>(p, a, _mm_sub_ps(_mm_sub_ps(a.b, _mm_mul_ps(a.d, t)), a.o), j, prev, same);
+    }
+    template <bool Vary>
+    static inline __m128 AxisFromQ(const RowParams& p, AxisParams& a, __m128 q, int32_t j, __m128i& prev,
+                                   __m128i& same) {
         if constexpr (!Vary) {
             return _mm_sub_ps(q, a.centre);
         } else {
@@ -337,6 +386,37 @@ private:
         }
     }
 
+    // Cell coordinates, distances and change bits of the batched samples
+    // (points given), every axis varying.
+    void FillBatch() {
+        RowParams p;
+        p.d2 = m_d2.data();
+        p.bits = m_bits.data();
+        p.n = m_batch;
+        p.edge = Splat(m_edge);
+        p.inverse = Splat(m_inverse);
+        __m128i prev[3];
+        for (int c = 0; c < 3; ++c) {
+            p.axis[c].o = Splat(m_origin[c]);
+            p.axis[c].k = m_k[c].data();
+            prev[c] = _mm_setzero_si128();
+        }
+        m_bits[0] = 0;
+        for (int32_t j = 0; j < m_batch; j += 4) {
+            __m128i same = _mm_set1_epi32(-1);
+            __m128 off[3];
+            for (int c = 0; c < 3; ++c) {
+                const __m128 q = _mm_sub_ps(_mm_loadu_ps(m_bp[c] + j), p.axis[c].o);
+                off[c] = AxisFromQ<true>(p, p.axis[c], q, j, prev[c], same);
+            }
+            const __m128 dd = _mm_add_ps(_mm_add_ps(_mm_mul_ps(off[0], off[0]), _mm_mul_ps(off[1], off[1])),
+                                         _mm_mul_ps(off[2], off[2]));
+            _mm_storeu_ps(p.d2 + j, dd);
+            const uint64_t changed = static_cast<uint64_t>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 15);
+            m_bits[0] |= changed << j;
+        }
+    }
+
     // The first index in [j, e) whose value is the range's smallest and is
     // below `below`, or -1. NaN never counts.
     static int32_t FirstNearest(const float* d2, int32_t j, int32_t e, float below) {
@@ -359,6 +439,23 @@ private:
             if (d2[k] == m) return k;
     }
 #else
+    void FillBatch() {
+        m_bits[0] = 0;
+        for (int32_t j = 0; j < m_batch; ++j) {
+            float off[3];
+            bool changed = false;
+            for (int c = 0; c < 3; ++c) {
+                const float q = m_bp[c][j] - m_origin[c];
+                const int32_t k = detail::FloorToInt(q / m_edge);
+                if (j > 0 && k != m_k[c][static_cast<size_t>(j - 1)]) changed = true;
+                m_k[c][static_cast<size_t>(j)] = k;
+                off[c] = q - m_edge * (static_cast<float>(k) + 0.5f);
+            }
+            m_d2[static_cast<size_t>(j)] = off[0] * off[0] + off[1] * off[1] + off[2] * off[2];
+            if (changed) m_bits[0] |= uint64_t{1} << j;
+        }
+    }
+
     static int32_t FirstNearest(const float* d2, int32_t j, int32_t e, float below) {
         int32_t best = -1;
         for (; j < e; ++j)
@@ -373,6 +470,24 @@ private:
         const Cell3 key{vary[0] ? m_k[0][static_cast<size_t>(a)] : first[0],
                         vary[1] ? m_k[1][static_cast<size_t>(a)] : first[1],
                         vary[2] ? m_k[2][static_cast<size_t>(a)] : first[2]};
+        Record(key, a, e, [&](int32_t j) { return Point(base, dir, j); }, [kind](int32_t) { return kind; });
+    }
+
+    // The batched samples a .. e-1 all lie in one cell.
+    void RecordBatchRun(int32_t a, int32_t e) {
+        const size_t i = static_cast<size_t>(a);
+        Record(Cell3{m_k[0][i], m_k[1][i], m_k[2][i]}, a, e,
+               [this](int32_t j) {
+                   const size_t k = static_cast<size_t>(j);
+                   return Lanes(Vector3(m_bp[0][k], m_bp[1][k], m_bp[2][k]));
+               },
+               [this](int32_t j) { return m_batchKind[static_cast<size_t>(j)]; });
+    }
+
+    // Records samples a .. e-1 (distances in m_d2) into the cell `key`;
+    // pointOf(j) and kindOf(j) give a sample's point and weight kind.
+    template <class PointOf, class KindOf>
+    VW_ALWAYS_INLINE void Record(const Cell3& key, int32_t a, int32_t e, PointOf&& pointOf, KindOf&& kindOf) {
         bool created = false;
         const int32_t idx = Lookup(key, created);
         Hot& h = m_hot[static_cast<size_t>(idx)];
@@ -397,7 +512,7 @@ private:
             // A cell that was in the map before this run: measure from its own centre.
             centre = Lanes(m_map.At(idx).data.center);
             for (; j < e; ++j) {
-                const float x = (Point(base, dir, j) - Lanes(m_origin) - centre).LengthSquared();
+                const float x = (pointOf(j) - Lanes(m_origin) - centre).LengthSquared();
                 if (x < best2) { best2 = x; best = j; }
             }
         } else {
@@ -409,10 +524,10 @@ private:
             centre = Lanes(Centre(key));
         }
         if (best < 0) return;
-        const Lanes p = Point(base, dir, best);
+        const Lanes p = pointOf(best);
         const Lanes off = p - Lanes(m_origin) - centre;
         h.best2 = off.LengthSquared();
-        h.kind = kind;
+        h.kind = kindOf(best);
         m_points[static_cast<size_t>(idx)] = p.ToVector3();
         VoxelData& d = m_map.At(idx).data;
         d.vPoint = off.ToVector3();
@@ -426,7 +541,7 @@ private:
     }
 
     // The map index of a cell, made (with its centre) when missing.
-    int32_t Lookup(const Cell3& key, bool& created) {
+    VW_ALWAYS_INLINE int32_t Lookup(const Cell3& key, bool& created) {
         const int32_t idx = m_map.FindOrAdd(VoxelInt3(key.x, key.y, key.z), created);
         if (created) {
             m_map.At(idx).data.center = Centre(key);
@@ -452,6 +567,10 @@ private:
     std::vector<float> m_d2;
     std::vector<int32_t> m_k[3];
     std::vector<uint64_t> m_bits;
+    // The batch of short rows' samples: points by axis (4 of padding) and weight kinds.
+    float m_bp[3][kBatch + 4] = {};
+    uint8_t m_batchKind[kBatch] = {};
+    int32_t m_batch = 0;
     int64_t m_samples = 0;
 };
 
@@ -500,6 +619,10 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
         table.Cover(longest);
     }
     Sampler rec(v, map, table);
+    auto row = [&rec](const Vector3& base, const Vector3& dir, int32_t n, uint8_t kind) {
+        if (n <= Sampler::kShortRow) rec.ShortRow(base, dir, n, kind);
+        else rec.Row(base, dir, n, kind);
+    };
     for (size_t sm = 0; sm < g.subMeshes.size(); ++sm) {
         const auto& range = g.subMeshes[sm];
         for (int64_t i = range.indexStart; i < static_cast<int64_t>(range.indexStart) + range.indexCount; i += 3) {
@@ -526,10 +649,10 @@ int64_t AnalyzeMesh(const VoxelizationData& v, const SourceGeometry& g, VoxelMap
                 float L = lCA * (1.0f - s / lAB);
                 if (!(L > 0.0f)) continue;
                 const Vector3 base = (la + ldAB * Lanes::Splat(s)).ToVector3();
-                rec.Row(base, dCA, table.CountBelow(L), 0);
+                row(base, dCA, table.CountBelow(L), 0);
             }
-            if (lBC > 0.0f) rec.Row(B, -dBC, table.CountBelow(lBC), 1);
-            rec.Row(C, Vector3(0), 1, 2);
+            if (lBC > 0.0f) row(B, -dBC, table.CountBelow(lBC), 1);
+            rec.ShortRow(C, Vector3(0), 1, 2);
         }
     }
     rec.Finish(corners);
