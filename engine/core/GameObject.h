@@ -7,9 +7,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -112,7 +115,32 @@ GameObject* FindGameObject(const std::string& pathOrName);
 namespace detail {
 void ForEachLiveObject(const std::function<bool(GameObject*)>& fn);  // false stops
 void RegisterNewComponent(Component* c);
+
+// dynamic_cast<T*>(c), remembered per class of component. The answer (null,
+// or the same object at a fixed offset) depends only on the component's
+// most-derived class and T, so after the first cast of each class it is one
+// table probe; the library's cast walks the class tree comparing type names,
+// which is most of the cost of a component look-up that skips a few others.
+template <class T> T* ComponentCast(Component* c) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    thread_local Slot slots[16];
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    Slot& s = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+    if (s.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        s.type = type;
+        s.is = t != nullptr;
+        s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+        return t;
+    }
+    return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
 }
+} // namespace detail
 
 template <class TransformT>
 GameObject* GameObject::CreateWith(std::string name, Scene* scene) {
@@ -136,7 +164,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -144,7 +172,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 

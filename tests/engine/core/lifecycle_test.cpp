@@ -22,6 +22,22 @@ struct Lifecycle : ::testing::Test {
     }
 };
 
+// Look-up fixtures: a behaviour, a class derived from it, and one whose
+// second base is an interface (found at an offset from the component).
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class Plain : public Behaviour {
+    VW_COMPONENT(Plain)
+};
+class Special : public Plain {
+    VW_COMPONENT(Special)
+};
+class WithTag : public Component, public Tagged {
+    VW_COMPONENT(WithTag)
+};
+
 // Keeps only the lines of the hooks that matter for the case.
 Journal Without(Journal lines, std::initializer_list<const char*> hooks) {
     std::erase_if(lines, [&](const std::string& l) {
@@ -144,4 +160,36 @@ TEST_F(Lifecycle, InstantiatedCopyRemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(copyKid->GetComponent<Recorder>()->m_target.Get(), outside);
     // The original is untouched.
     EXPECT_EQ(rootRec->m_target.Get(), kid);
+}
+
+// Component look-ups by class, base class and interface answer the same the
+// first time a class is seen and every time after, on objects that hold the
+// classes in different orders.
+TEST_F(Lifecycle, LookUpsFindTheFirstComponentOfTheKindAskedFor) {
+    GameObject* a = GameObject::Create("a");
+    Special* sa = a->AddComponent<Special>();
+    Plain* pa = a->AddComponent<Plain>();
+    WithTag* wa = a->AddComponent<WithTag>();
+    GameObject* b = GameObject::Create("b");
+    WithTag* wb = b->AddComponent<WithTag>();
+    Plain* pb = b->AddComponent<Plain>();
+    GameObject* none = GameObject::Create("none");
+    ASSERT_NE(static_cast<void*>(static_cast<Tagged*>(wa)), static_cast<void*>(static_cast<Component*>(wa)))
+        << "the interface sits at an offset";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->GetComponent<Plain>(), static_cast<Plain*>(sa)) << "a derived class counts";
+        EXPECT_EQ(a->GetComponent<Special>(), sa);
+        EXPECT_EQ(a->GetComponent<Tagged>(), static_cast<Tagged*>(wa));
+        EXPECT_EQ(a->GetComponent<Tagged>()->tag, 7);
+        EXPECT_EQ(a->GetComponents<Plain>(), (std::vector<Plain*>{sa, pa}));
+        EXPECT_EQ(a->GetComponent<Behaviour>(), static_cast<Behaviour*>(sa));
+        EXPECT_EQ(b->GetComponent<Special>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Plain>(), pb);
+        EXPECT_EQ(b->GetComponent<Tagged>(), static_cast<Tagged*>(wb));
+        EXPECT_EQ(b->GetComponent<WithTag>(), wb);
+        EXPECT_EQ(b->GetComponent<Component>(), static_cast<Component*>(b->GetTransform()));
+        EXPECT_EQ(none->GetComponent<Tagged>(), nullptr);
+        EXPECT_EQ(none->GetComponent<Transform>(), none->GetTransform());
+    }
 }
