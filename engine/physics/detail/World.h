@@ -221,7 +221,7 @@ struct Tuning {
     static constexpr int kSolverIterations = 5;    // loose piles of small cubes need no more
     static constexpr float kLinearSleep = 0.8f;    // m/s
     static constexpr float kAngularSleep = 1.0f;   // rad/s
-    static constexpr float kSleepAfter = 1.0f;     // s below both before a body may sleep
+    static constexpr float kSleepAfter = 0.5f;     // s below both before a body (or a whole pile) may sleep
     static constexpr float kMargin = 0.004f;       // box margin, capped at a fifth of the smallest half edge
     static constexpr float kFriction = 0.6f;
     // Applies the world-wide settings to a Bullet world (the sleep delay is
