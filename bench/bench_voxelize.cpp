@@ -1,6 +1,7 @@
 // The voxel engine's phases: every vehicle at levels 1-5 with fill off and
 // on (the game's settings), a large generated mesh at 64-500 cells, the
-// object building of a level-5 filled vehicle with a cold and a warm pool,
+// object building of a level-5 filled vehicle with a cold and a warm pool
+// (with the physics bodies made, and the objects alone),
 // and (where OpenVDB is installed) its narrow-band level set on the same
 // few-thousand-triangle mesh as a peer of our sampling.
 //
@@ -212,9 +213,24 @@ BENCHMARK(BM_GeneratedSphere)
     ->Unit(benchmark::kMillisecond);
 
 // Building the objects of a level-5 filled Car1: range(0) 0 = a cold pool
-// (fresh runtime, every voxel instantiated), 1 = warm (every voxel reused).
+// (fresh runtime, every voxel instantiated), 1 = warm (every voxel reused
+// from a model built, fitted and disposed as the game does it).
+// range(1) 1 = with the bodies: the build, then what the game does right
+// after it (the group's IInit, which fits each voxel's box and leaves it
+// floating) and the physics bodies made, as the next fixed step makes them;
+// 0 = the objects alone (BM_BuildObjects/<pool>/0, the figure recorded
+// before the bodies were counted).
+void MakeBodies() { Physics::OverlapSphere(Vector3(1e6f), 0.0f); }  // any query brings every body up to date
+
+void FitAndMakeBodies(GameObject* root) {
+    Routine init = root->GetComponent<MVoxels::VoxelGroup>()->IInit();
+    while (init.MoveNext()) {}
+    MakeBodies();
+}
+
 void BM_BuildObjects(benchmark::State& state) {
     const bool warm = state.range(0) != 0;
+    const bool bodies = state.range(1) != 0;
     auto world = std::make_unique<World>();
     size_t voxels = 0;
     for (auto _ : state) {
@@ -230,13 +246,16 @@ void BM_BuildObjects(benchmark::State& state) {
         auto run = Phases();
         if (warm) {  // one model built and disposed as the game disposes it, so the pool holds every voxel
             GameObject* first = run->GenerateVoxels();
+            if (bodies) FitAndMakeBodies(first);
             Routine dispose = first->GetComponent<MVoxels::VoxelGroup>()->IDispose();
             while (dispose.MoveNext()) {}
             DestroyImmediate(first);
+            if (bodies) MakeBodies();  // the frames between two models take the recycled voxels' bodies out
             run = Phases();
         }
         state.ResumeTiming();
         GameObject* root = run->GenerateVoxels();
+        if (bodies) FitAndMakeBodies(root);
         state.PauseTiming();
         auto* g = root->GetComponent<MVoxels::VoxelGroup>();
         voxels = g->voxels.size() + (g->centerVoxels ? g->centerVoxels->size() : 0);
@@ -248,9 +267,11 @@ void BM_BuildObjects(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(voxels);
-    state.SetLabel(warm ? "warm pool" : "cold pool");
+    state.SetLabel(std::string(warm ? "warm pool" : "cold pool") + (bodies ? ", with bodies" : ", objects only"));
 }
-BENCHMARK(BM_BuildObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildObjects)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #if defined(VW_WITH_OPENVDB)
 // OpenVDB's narrow-band level set (one voxel wide, one thread) of the same
