@@ -41,6 +41,12 @@ Body* AnyBody(const Rigidbody& rb) {
     auto* w = detail::World::Find();
     return w ? w->BodyOf(rb) : nullptr;
 }
+// The body is about to be made again from the settings: a setter only stores
+// its value (so a voxel being fitted gets one body, not one per call).
+bool Waits(Rigidbody& rb) {
+    auto* w = detail::World::Find();
+    return w && w->SettingsWaitForRebuild(rb);
+}
 } // namespace
 
 bool Rigidbody::TakesPart() const {
@@ -63,6 +69,7 @@ void Rigidbody::OnTransformParentChanged() {
 
 void Rigidbody::SetMass(float mass) {
     m_mass = std::max(mass, 1e-7f);
+    if (Waits(*this)) return;
     if (btRigidBody* r = Dynamic(*this)) {
         btVector3 inertia(0, 0, 0);
         if (!static_cast<Body*>(r->getUserPointer())->noContact) r->getCollisionShape()->calculateLocalInertia(m_mass, inertia);
@@ -74,6 +81,7 @@ void Rigidbody::SetMass(float mass) {
 
 void Rigidbody::SetDrag(float drag) {
     m_drag = std::max(drag, 0.0f);
+    if (Waits(*this)) return;
     if (Body* b = AnyBody(*this); b && b->rigid)
         b->rigid->setDamping(detail::World::Get().LinearDamping(m_drag), detail::World::Get().LinearDamping(m_angularDrag));
 }
@@ -86,6 +94,7 @@ void Rigidbody::SetAngularDrag(float drag) {
 void Rigidbody::SetUseGravity(bool on) {
     if (m_useGravity == on) return;
     m_useGravity = on;
+    if (Waits(*this)) return;
     Body* b = AnyBody(*this);
     if (!b || !b->rigid) return;
     auto& w = detail::World::Get();
@@ -113,6 +122,10 @@ Vector3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
+    if (Waits(*this)) {
+        m_storedVelocity = v;
+        return;
+    }
     Body* b = DynamicBody(*this);  // first: a pending rebuild carries the old velocity over
     m_storedVelocity = v;
     if (!b) return;
@@ -127,6 +140,10 @@ Vector3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
+    if (Waits(*this)) {
+        m_storedAngularVelocity = w;
+        return;
+    }
     Body* b = DynamicBody(*this);
     m_storedAngularVelocity = w;
     if (!b) return;

@@ -70,8 +70,28 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& sc
 }
 } // namespace
 
+namespace {
+// Before each step: more solver iterations while a crowd is awake (a whole
+// model loose stands in stacks that fewer iterations let slump).
+void ChooseIterations(btDynamicsWorld* world, btScalar) {
+    auto* w = static_cast<btDiscreteDynamicsWorld*>(world);
+    const auto& bodies = w->getNonStaticRigidBodies();
+    int awake = 0;
+    for (int i = 0; i < bodies.size() && awake < Tuning::kCrowdedAwake; ++i)
+        if (bodies[i]->isActive() && !bodies[i]->isStaticOrKinematicObject()) ++awake;
+    w->getSolverInfo().m_numIterations =
+        awake >= Tuning::kCrowdedAwake ? Tuning::kCrowdedIterations : Tuning::kSolverIterations;
+}
+} // namespace
+
 void Tuning::ApplyTo(btDiscreteDynamicsWorld& w) {
     w.getSolverInfo().m_numIterations = kSolverIterations;
+    // Shallow penetrations (all but the deepest) are corrected by the
+    // contact's error reduction; half of Bullet's 0.2 keeps stacks of small
+    // cubes from being pushed apart.
+    w.getSolverInfo().m_erp = kContactErp;
+    w.getSolverInfo().m_erp2 = kContactErp;
+    w.setInternalTickCallback(&ChooseIterations, nullptr, true);
     gDeactivationTime = kSleepAfter;
     // Sleeping bodies keep their boxes; only moving ones are refreshed.
     w.setForceUpdateAllAabbs(false);
@@ -91,6 +111,8 @@ World::World() {
     m_parkedBroadphase = std::make_unique<btDbvtBroadphase>();
     m_noPairs = std::make_unique<NoPairs>();
     m_parkedBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_noPairs.get());
+    // Nor does it look for pairs when a body comes in or moves: it has none.
+    m_parkedBroadphase->m_deferedcollide = true;
     m_parked = std::make_unique<btCollisionWorld>(m_dispatcher.get(), m_parkedBroadphase.get(), m_config.get());
     m_parked->setForceUpdateAllAabbs(false);
     for (auto& m : m_layerMasks) m = 0xffffffffu;
@@ -100,6 +122,8 @@ World::~World() {
     for (auto& [go, e] : m_entries) {
         DestroyBody(e.solid);
         DestroyBody(e.trigger);
+        DestroyBody(e.spareSolid);
+        DestroyBody(e.spareTrigger);
     }
 }
 
@@ -132,7 +156,31 @@ void World::Remove(GameObject* go) {
     if (it == m_entries.end()) return;
     DestroyBody(it->second.solid);
     DestroyBody(it->second.trigger);
+    DestroyBody(it->second.spareSolid);
+    DestroyBody(it->second.spareTrigger);
     m_entries.erase(it);
+}
+
+bool World::SettingsWaitForRebuild(Rigidbody& rb) {
+    if (!rb.TakesPart()) return false;  // an inactive object's rebuild puts its body to rest
+    auto it = m_entries.find(rb.GetGameObject());
+    if (it == m_entries.end() || !it->second.dirty) return false;
+    Entry& e = it->second;
+    if (e.dropMotion) return true;
+    for (Body* b : {e.solid.get(), e.trigger.get()}) {
+        if (!b || !b->rigid || b->rb != &rb || b->kind != Body::Kind::Dynamic) continue;
+        // The rebuild would carry this body's motion over, and a setter must
+        // act on the body after that. A body switched to kinematic carries
+        // nothing: its motion is stored now, as building the kinematic body
+        // would store it, and the setter changes the stored values.
+        if (!rb.IsKinematic()) return false;
+        if (!e.dropMotion) {
+            rb.m_storedVelocity = FromBt(b->rigid->getLinearVelocity());
+            rb.m_storedAngularVelocity = FromBt(b->rigid->getAngularVelocity());
+            e.dropMotion = true;
+        }
+    }
+    return true;
 }
 
 void World::ObjectDestroyed(GameObject* go) { Remove(go); }
@@ -146,7 +194,8 @@ void World::Flush() {
             if (it == m_entries.end() || !it->second.dirty) continue;
             it->second.dirty = false;
             Rebuild(it->second);
-            if (!it->second.solid && !it->second.trigger) m_entries.erase(it);
+            const Entry& e = it->second;
+            if (!e.solid && !e.trigger && !e.spareSolid && !e.spareTrigger) m_entries.erase(it);
         }
     }
 }
@@ -211,23 +260,36 @@ void World::SetHeld(Body& b, bool held) {
     b.rigid->setCollisionFlags(held ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
                                     : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     // Its pairs with scenery and kinematic bodies come and go with the state.
-    if (changed && !b.parked) m_dynamics->refreshBroadphaseProxy(b.rigid);
+    if (changed && b.inWorld && !b.parked) m_dynamics->refreshBroadphaseProxy(b.rigid);
 }
 
-void World::UpdateAabb(Body& b) { (b.parked ? *m_parked : *m_dynamics).updateSingleAabb(b.object.get()); }
+void World::UpdateAabb(Body& b) {
+    if (b.inWorld) (b.parked ? *m_parked : *m_dynamics).updateSingleAabb(b.object.get());
+}
 Body* World::BodyOf(const Collider& c) { return UpToDate(c.GetGameObject(), &c, false); }
 
 void World::DestroyBody(std::unique_ptr<Body>& b) {
     if (!b) return;
-    if (b->parked) m_parked->removeCollisionObject(b->object.get());
-    else if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
-    else m_dynamics->removeCollisionObject(b->object.get());
-    RemoveLive(*b);
-    size_t i = b->index;
-    m_slots[i] = m_slots.back();
-    m_slots[i].body->index = i;
-    m_slots.pop_back();
-    b.reset();
+    std::unique_ptr<Body> none;
+    Suspend(b, none);
+    none.reset();
+}
+
+void World::Suspend(std::unique_ptr<Body>& b, std::unique_ptr<Body>& spare) {
+    if (!b) return;
+    if (b->inWorld) {
+        if (b->parked) m_parked->removeCollisionObject(b->object.get());
+        else if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
+        else m_dynamics->removeCollisionObject(b->object.get());
+        RemoveLive(*b);
+        size_t i = b->index;
+        m_slots[i] = m_slots.back();
+        m_slots[i].body->index = i;
+        m_slots.pop_back();
+        b->inWorld = false;
+        b->parked = false;
+    }
+    spare = std::move(b);
 }
 
 void World::AddLive(Body& b) {
@@ -246,6 +308,8 @@ void World::RemoveLive(Body& b) {
 
 void World::Rebuild(Entry& e) {
     GameObject* go = e.go;
+    const bool dropMotion = e.dropMotion;  // the velocities are stored already
+    e.dropMotion = false;
     // Carry the motion over from the body being replaced.
     Vector3 v(0), w(0), force(0), torque(0);
     bool carried = false;
@@ -255,7 +319,7 @@ void World::Rebuild(Entry& e) {
     Rigidbody* rb = go->GetComponent<Rigidbody>();
     if (rb && !rb->Alive()) rb = nullptr;
     for (Body* old : {e.solid.get(), e.trigger.get()}) {
-        if (!old || !old->rigid || old->rb != rb) continue;
+        if (!old || !old->rigid || old->rb != rb || dropMotion) continue;
         if (old->kind == Body::Kind::Dynamic) {
             v = FromBt(old->rigid->getLinearVelocity());
             w = FromBt(old->rigid->getAngularVelocity());
@@ -267,8 +331,10 @@ void World::Rebuild(Entry& e) {
             carried = true;
         }
     }
-    DestroyBody(e.solid);
-    DestroyBody(e.trigger);
+    // The old bodies leave the worlds; their Bullet objects are kept for the
+    // new ones (or for when a pooled object comes back).
+    Suspend(e.solid, e.spareSolid);
+    Suspend(e.trigger, e.spareTrigger);
     if (!go->ActiveInHierarchy() || go->IsTemplate()) {
         // Suspended (pooled): it comes back at rest.
         if (rb) rb->m_storedVelocity = rb->m_storedAngularVelocity = Vector3(0);
@@ -278,15 +344,16 @@ void World::Rebuild(Entry& e) {
     for (Collider* c : go->GetComponents<Collider>())
         if (c->TakesPart()) (c->IsTrigger() ? triggers : solids).push_back(c);
 
-    if (rb && !solids.empty()) e.solid = MakeBody(e, rb, solids, false);
-    else if (!solids.empty()) e.solid = MakeBody(e, nullptr, solids, false);
+    if (!solids.empty()) e.solid = MakeBody(e, rb, std::move(solids), false, std::move(e.spareSolid));
     if (!triggers.empty()) {
-        bool carries = rb && solids.empty();
-        e.trigger = MakeBody(e, carries ? rb : nullptr, triggers, true);
+        bool carries = rb && !e.solid;
+        e.trigger = MakeBody(e, carries ? rb : nullptr, std::move(triggers), true, std::move(e.spareTrigger));
         e.trigger->follower = rb && !carries;
         e.trigger->overlaps = std::move(overlaps);  // an overlap that goes on is not entered again
     }
-    if (rb && solids.empty() && triggers.empty()) e.solid = MakeBody(e, rb, {}, false);
+    if (rb && !e.solid && !e.trigger) e.solid = MakeBody(e, rb, {}, false, std::move(e.spareSolid));
+    e.spareSolid.reset();
+    e.spareTrigger.reset();
 
     for (Body* b : {e.solid.get(), e.trigger.get()}) {
         if (!b || !b->rigid || b->kind != Body::Kind::Dynamic) continue;
@@ -302,16 +369,43 @@ void World::Rebuild(Entry& e) {
                 b->rigid->setActivationState(ISLAND_SLEEPING);
         }
     }
+    // Into the world. A weightless body at rest that is new (or was asleep)
+    // starts parked and asleep (see Parking in World.h).
+    Transform* t = go->GetTransform();
+    const Pose parent = t->Parent() ? WorldPoseOf(t->Parent()) : Pose{};
+    for (Body* b : {e.solid.get(), e.trigger.get()}) {
+        if (!b) continue;
+        bool park = b->rigid && b->held && !b->trigger &&
+                    (!carried || b->rigid->getActivationState() == ISLAND_SLEEPING);
+        if (park) b->rigid->setActivationState(ISLAND_SLEEPING);
+        AddBody(*b, park);
+        Stamp(*b, parent);
+    }
 }
 
-std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger) {
-    auto b = std::make_unique<Body>();
+std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger,
+                                      std::unique_ptr<Body> reuse) {
+    // A rigid body made again goes into the memory of the one it replaces
+    // (out of every world by now), as a new body.
+    std::unique_ptr<Body> b;
+    btRigidBody* recycled = nullptr;
+    std::unique_ptr<btCollisionShape> oldShape;
+    std::vector<std::unique_ptr<btCollisionShape>> oldChildShapes;
+    if (reuse && rb && reuse->rigid && !reuse->inWorld) {
+        b = std::move(reuse);
+        recycled = b->rigid;
+        (void)b->object.release();
+        oldShape = std::move(b->shape);  // the recycled body refers to it until made again
+        oldChildShapes = std::move(b->childShapes);
+        *b = Body{};
+    } else {
+        b = std::make_unique<Body>();
+    }
     b->go = e.go;
     b->rb = rb;
     b->trigger = trigger;
     b->colliders = std::move(cols);
     Transform* t = e.go->GetTransform();
-    Pose parent = t->Parent() ? WorldPoseOf(t->Parent()) : Pose{};
     Pose world = WorldPoseOf(t);
     b->scale = world.scale;
 
@@ -347,7 +441,14 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Colli
         ci.m_friction = Tuning::kFriction;
         ci.m_linearSleepingThreshold = Tuning::kLinearSleep;
         ci.m_angularSleepingThreshold = Tuning::kAngularSleep;
-        auto body = std::make_unique<btRigidBody>(ci);
+        std::unique_ptr<btRigidBody> body;
+        if (recycled) {
+            recycled->~btRigidBody();
+            body.reset(new (recycled) btRigidBody(ci));
+            recycled = nullptr;
+        } else {
+            body = std::make_unique<btRigidBody>(ci);
+        }
         b->rigid = body.get();
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setGravity(rb->UseGravity() ? ToBt(m_gravity) : btVector3(0, 0, 0));
@@ -377,17 +478,18 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Colli
         b->object->setCollisionFlags(b->object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b->object->setUserPointer(b.get());
     b->sweepStart = bodyWorld;
-    AddBody(*b);
-    Stamp(*b, parent);
+    int layer = e.go->Layer() & 31;
+    b->layerBits = static_cast<int>(1u << layer);
+    b->maskBits = static_cast<int>(m_layerMasks[layer]);
     return b;
 }
 
-void World::AddBody(Body& b) {
-    int layer = b.go->Layer() & 31;
-    b.layerBits = static_cast<int>(1u << layer);
-    b.maskBits = static_cast<int>(m_layerMasks[layer]);
-    if (b.rigid) m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
+void World::AddBody(Body& b, bool parked) {
+    if (parked) m_parked->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+    else if (b.rigid) m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
     else m_dynamics->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+    b.inWorld = true;
+    b.parked = parked;
     b.index = m_slots.size();
     SyncSlot slot;
     slot.body = &b;
@@ -395,7 +497,7 @@ void World::AddBody(Body& b) {
     slot.transform = b.go->GetTransform();
     slot.trigger = b.trigger;
     m_slots.push_back(slot);
-    AddLive(b);
+    if (!parked) AddLive(b);
 }
 
 void World::Stamp(Body& b, const Pose& parentWorld) {

@@ -17,7 +17,13 @@
 // per-body work each step then covers only what moves. A parked body comes
 // back (asleep) when anything changes it, when it is teleported, or when an
 // awake body with gravity (or a kinematic one) comes near it; Bullet then
-// wakes it through contact exactly as if it had never left.
+// wakes it through contact exactly as if it had never left. A new weightless
+// body at rest starts parked and asleep: held, it could not have moved or
+// woken anything before it fell asleep.
+//
+// Pooling: the bodies of an object that leaves the scene (deactivated, back
+// in the pool) leave both worlds but are kept with its entry; when the object
+// comes back its bodies are made again in the same Bullet objects.
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -73,6 +79,7 @@ struct Body {
     bool noContact = false;    // a rigid body without colliders
     bool parked = false;       // asleep and weightless: kept out of the simulation (see Parking)
     bool held = false;         // weightless at rest: contacts do not move it
+    bool inWorld = false;      // in the simulated or the parked world (not kept for the pool)
     uint64_t parkAfter = 0;    // step before which it is not parked again
     Kind kind = Kind::Static;
     std::unique_ptr<btCollisionShape> shape;
@@ -114,7 +121,9 @@ struct SyncSlot {
 struct Entry {
     GameObject* go = nullptr;
     std::unique_ptr<Body> solid, trigger;
+    std::unique_ptr<Body> spareSolid, spareTrigger;  // kept while the object is out of the scene
     bool dirty = false;
+    bool dropMotion = false;  // the rebuild starts from the stored velocities, not the old body's
 };
 
 // ----------------------------------------------------------------- the world
@@ -132,6 +141,10 @@ public:
     // Drops the object's bodies at once (deactivated or destroyed).
     void Remove(GameObject* go);
     void Flush();
+    // True when the rigid body's object is about to be rebuilt and the
+    // rebuild reads the body's settings and stored velocities, so a setter
+    // may just store its value instead of building the body first.
+    bool SettingsWaitForRebuild(Rigidbody& rb);
 
     // The up-to-date body that carries this rigid body / collider, or null
     // when it takes no part.
@@ -166,8 +179,10 @@ public:
 
 private:
     void Rebuild(Entry& e);
-    std::unique_ptr<Body> MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger);
-    void AddBody(Body& b);
+    std::unique_ptr<Body> MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger,
+                                   std::unique_ptr<Body> reuse);
+    void AddBody(Body& b, bool parked);
+    void Suspend(std::unique_ptr<Body>& b, std::unique_ptr<Body>& spare);
     void DestroyBody(std::unique_ptr<Body>& b);
     void Stamp(Body& b, const Pose& parentWorld);
     void SyncFromTransforms();
@@ -218,14 +233,19 @@ struct RaycastHitData {
 // same settings.
 // What each bought is recorded in docs/performance.md.
 struct Tuning {
-    static constexpr int kSolverIterations = 5;    // loose piles of small cubes need no more
+    static constexpr int kSolverIterations = 10;        // loose piles of small cubes
+    static constexpr int kCrowdedIterations = 20;       // while many bodies are awake: tall loose stacks stand
+    static constexpr int kCrowdedAwake = 600;           // awake dynamic bodies from which a step is crowded
+    static constexpr float kContactErp = 0.1f;          // share of a penetration pushed out per step
     static constexpr float kLinearSleep = 0.8f;    // m/s
     static constexpr float kAngularSleep = 1.0f;   // rad/s
-    static constexpr float kSleepAfter = 0.5f;     // s below both before a body (or a whole pile) may sleep
+    static constexpr float kSleepAfter = 0.3f;     // s below both before a body (or a whole pile) may sleep
     static constexpr float kMargin = 0.004f;       // box margin, capped at a fifth of the smallest half edge
     static constexpr float kFriction = 0.6f;
     // Applies the world-wide settings to a Bullet world (the sleep delay is
     // Bullet's own process-wide setting; every world here uses the same).
+    // Takes the world's internal tick callback: before each step it sets the
+    // solver iterations from the number of awake dynamic bodies.
     static void ApplyTo(btDiscreteDynamicsWorld& w);
 };
 

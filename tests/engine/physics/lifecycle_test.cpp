@@ -67,6 +67,37 @@ TEST_F(Life, PooledBodyIsSuspendedAndComesBackAtRestWithItsSettings) {
     EXPECT_NEAR(rb->Velocity().x, 1, 1e-5f) << "the mass survived the pool";
 }
 
+// The pool keeps a body's Bullet objects and makes it again in them: what
+// was set while it was pooled applies, and nothing of its last use remains.
+TEST_F(Life, BodyBackFromThePoolTakesTheSettingsMadeWhileItWasAway) {
+    Rigidbody* rb = Voxel("pooled", Vector3(0));
+    Rigidbody* other = Voxel("other", Vector3(0.5f, 0, 0));
+    GameObject* go = rb->GetGameObject();
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        rb->SetUseGravity(true);
+        rb->SetVelocity(Vector3(0, 0, 2));
+        runtime.RunFrames(3);
+        go->SetActive(false);
+        runtime.Frame();
+        rb->SetMass(4);  // changed while pooled
+        rb->SetUseGravity(trip == 0);
+        go->GetTransform()->SetPosition(Vector3(0, 3, 0));
+        go->SetActive(true);
+        EXPECT_EQ(rb->Velocity(), Vector3(0));
+        EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, 3, 0), 0.05f)), (List{"pooled"}));
+        rb->AddForce(Vector3(4, 0, 0), ForceMode::Impulse);
+        EXPECT_NEAR(rb->Velocity().x, 1, 1e-5f) << "the mass set while pooled";
+        runtime.RunFrames(5);
+        if (trip == 0) EXPECT_LT(rb->Velocity().y, -0.5f) << "gravity switched on while pooled";
+        else EXPECT_EQ(rb->Velocity().y, 0.0f) << "gravity switched off while pooled";
+        EXPECT_EQ(rb->Velocity().z, 0.0f) << "nothing of the last flight";
+        rb->SetVelocity(Vector3(0));
+        rb->SetPosition(Vector3(0));
+    }
+    EXPECT_EQ(other->GetTransform()->Position(), Vector3(0.5f, 0, 0));
+}
+
 TEST_F(Life, BodiesFollowParentMovesAndReparenting) {
     GameObject* root = GameObject::Create("model");
     Rigidbody* rb = Voxel("cell", Vector3(0));

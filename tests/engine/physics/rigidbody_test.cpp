@@ -8,6 +8,7 @@
 
 using namespace Engine;
 using PhysicsTest::PhysicsFixture;
+using List = std::vector<std::string>;
 
 namespace {
 
@@ -165,6 +166,49 @@ TEST_F(Bodies, KinematicToggleWithZeroedVelocityLeavesTheBodyWhereItWas) {
     runtime.RunFrames(5);
     EXPECT_EQ(rb->Velocity(), Vector3(0));
     EXPECT_NEAR(glm::length(rb->GetTransform()->Position() - before), 0, 1e-5f);
+}
+
+// Switched to kinematic and back in one go: the body keeps the velocity set
+// meanwhile and its spin, and forces waiting for the step are dropped, as if
+// the kinematic body had been made in between.
+TEST_F(Bodies, KinematicInterludeKeepsWhatWasSetMeanwhile) {
+    Rigidbody* rb = Voxel("v", Vector3(0, 5, 0));
+    rb->SetUseGravity(true);
+    rb->SetAngularVelocity(Vector3(0, 2, 0));
+    runtime.RunFrames(5);
+    const float spin = rb->AngularVelocity().y;
+    ASSERT_GT(spin, 1.0f);
+    rb->AddForce(Vector3(0, 0, 500));
+    rb->SetIsKinematic(true);
+    rb->SetVelocity(Vector3(1, 0, 0));
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(false);
+    EXPECT_EQ(rb->Velocity(), Vector3(1, 0, 0));
+    EXPECT_NEAR(rb->AngularVelocity().y, spin, 1e-5f);
+    runtime.Frame();
+    EXPECT_NEAR(rb->Velocity().z, 0, 1e-5f) << "the waiting force went with the dynamic body";
+    EXPECT_NEAR(rb->Velocity().y, 0, 1e-5f);
+    EXPECT_FALSE(rb->IsSleeping());
+}
+
+// A new weightless body at rest sleeps from the start (out of the simulation)
+// and is found, pushed and woken like any other.
+TEST_F(Bodies, NewRestingWeightlessBodySleepsAndWakesOnAPush) {
+    Rigidbody* rb = Voxel("v", Vector3(0));
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0), 0.05f)), (List{"v"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(-2, 0, 0), Vector3(1, 0, 0), hit));
+    EXPECT_NEAR(hit.distance, 1.9f, 0.01f);
+    Rigidbody* loose = Voxel("loose", Vector3(0.05f, 0.5f, 0));
+    loose->SetUseGravity(true);
+    runtime.RunFrames(50);
+    EXPECT_NEAR(loose->GetTransform()->Position().y, 0.2f, 0.01f) << "lands on the sleeping body";
+    EXPECT_EQ(rb->GetTransform()->Position(), Vector3(0));
+    rb->AddForce(Vector3(1, 0, 0), ForceMode::VelocityChange);
+    EXPECT_FALSE(rb->IsSleeping());
+    runtime.Frame();
+    EXPECT_GT(rb->GetTransform()->Position().x, 0.0f);
 }
 
 TEST_F(Bodies, KinematicBodyFollowsItsTransformAndIsPlacedWhenItTurnsDynamic) {
