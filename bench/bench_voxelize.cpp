@@ -27,10 +27,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #if defined(VW_WITH_OPENVDB)
@@ -222,10 +225,17 @@ BENCHMARK(BM_GeneratedSphere)
 // before the bodies were counted).
 void MakeBodies() { Physics::OverlapSphere(Vector3(1e6f), 0.0f); }  // any query brings every body up to date
 
-void FitAndMakeBodies(GameObject* root) {
+// Returns the milliseconds of the fit and of making the bodies.
+std::pair<double, double> FitAndMakeBodies(GameObject* root) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     Routine init = root->GetComponent<MVoxels::VoxelGroup>()->IInit();
     while (init.MoveNext()) {}
+    const auto t1 = Clock::now();
     MakeBodies();
+    const auto t2 = Clock::now();
+    return {std::chrono::duration<double, std::milli>(t1 - t0).count(),
+            std::chrono::duration<double, std::milli>(t2 - t1).count()};
 }
 
 void BM_BuildObjects(benchmark::State& state) {
@@ -233,6 +243,7 @@ void BM_BuildObjects(benchmark::State& state) {
     const bool bodies = state.range(1) != 0;
     auto world = std::make_unique<World>();
     size_t voxels = 0;
+    double fitMs = 0, bodiesMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!warm) {
@@ -255,7 +266,7 @@ void BM_BuildObjects(benchmark::State& state) {
         }
         state.ResumeTiming();
         GameObject* root = run->GenerateVoxels();
-        if (bodies) FitAndMakeBodies(root);
+        if (bodies) std::tie(fitMs, bodiesMs) = FitAndMakeBodies(root);
         state.PauseTiming();
         auto* g = root->GetComponent<MVoxels::VoxelGroup>();
         voxels = g->voxels.size() + (g->centerVoxels ? g->centerVoxels->size() : 0);
@@ -267,6 +278,10 @@ void BM_BuildObjects(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(voxels);
+    if (bodies) {  // of the last build: the fit, and the bodies made after it
+        state.counters["fit_ms"] = fitMs;
+        state.counters["bodies_ms"] = bodiesMs;
+    }
     state.SetLabel(std::string(warm ? "warm pool" : "cold pool") + (bodies ? ", with bodies" : ", objects only"));
 }
 BENCHMARK(BM_BuildObjects)

@@ -57,7 +57,8 @@ float SafeScale(float s) { return std::max(std::abs(s), 1e-4f); }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& scale) {
     Vector3 s(SafeScale(scale.x), SafeScale(scale.y), SafeScale(scale.z));
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    if (c.GetShape() == Collider::Shape::Box) {
+        auto* box = static_cast<const BoxCollider*>(&c);
         Vector3 half = glm::max(glm::abs(box->Size()) * s * 0.5f, Vector3(1e-4f));
         auto shape = std::make_unique<btBoxShape>(ToBt(half));
         float minHalf = std::min({half.x, half.y, half.z});
@@ -137,13 +138,23 @@ float World::LinearDamping(float drag) const {
     // Bullet scales the velocity by (1 − d)^dt each step; we want 1 / (1 + drag × dt).
     float dt = Time::FixedDeltaTime();
     if (drag <= 0 || dt <= 0) return 0;
-    return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+    // Bodies mostly share a few drags: the last two answers are kept.
+    thread_local struct { float drag = -1, dt = -1, value = 0; } memo[2];
+    for (auto& m : memo)
+        if (m.drag == drag && m.dt == dt) return m.value;
+    memo[1] = memo[0];
+    memo[0] = {drag, dt, 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt)};
+    return memo[0].value;
 }
 
 // ------------------------------------------------------------------ entries
 
 void World::MarkDirty(GameObject* go) {
-    Entry& e = m_entries[go];
+    if (go != m_lastMarked) {
+        m_lastMarkedEntry = &m_entries[go];
+        m_lastMarked = go;
+    }
+    Entry& e = *m_lastMarkedEntry;
     e.go = go;
     if (!e.dirty) {
         e.dirty = true;
@@ -158,6 +169,7 @@ void World::Remove(GameObject* go) {
     DestroyBody(it->second.trigger);
     DestroyBody(it->second.spareSolid);
     DestroyBody(it->second.spareTrigger);
+    if (m_lastMarked == go) m_lastMarked = nullptr;
     m_entries.erase(it);
 }
 
@@ -195,7 +207,10 @@ void World::Flush() {
             it->second.dirty = false;
             Rebuild(it->second);
             const Entry& e = it->second;
-            if (!e.solid && !e.trigger && !e.spareSolid && !e.spareTrigger) m_entries.erase(it);
+            if (!e.solid && !e.trigger && !e.spareSolid && !e.spareTrigger) {
+                if (m_lastMarked == go) m_lastMarked = nullptr;
+                m_entries.erase(it);
+            }
         }
     }
 }
@@ -315,8 +330,19 @@ void World::Rebuild(Entry& e) {
     bool carried = false;
     int activation = ACTIVE_TAG;
     std::vector<uint64_t> overlaps = e.trigger ? e.trigger->overlaps : std::vector<uint64_t>{};
-    // The old body's component may be gone already (destroyed on its own).
-    Rigidbody* rb = go->GetComponent<Rigidbody>();
+    // One pass over the components: the first rigid body and the colliders in
+    // component order. The old body's component may be gone already
+    // (destroyed on its own).
+    Rigidbody* rb = nullptr;
+    std::vector<Collider*> solids, triggers;
+    bool rbFound = false;
+    for (auto& comp : go->Components()) {
+        if (auto* c = detail::ComponentCast<Collider>(comp.get())) {
+            if (c->TakesPart()) (c->IsTrigger() ? triggers : solids).push_back(c);
+        } else if (!rbFound) {
+            if ((rb = detail::ComponentCast<Rigidbody>(comp.get()))) rbFound = true;
+        }
+    }
     if (rb && !rb->Alive()) rb = nullptr;
     for (Body* old : {e.solid.get(), e.trigger.get()}) {
         if (!old || !old->rigid || old->rb != rb || dropMotion) continue;
@@ -340,9 +366,6 @@ void World::Rebuild(Entry& e) {
         if (rb) rb->m_storedVelocity = rb->m_storedAngularVelocity = Vector3(0);
         return;
     }
-    std::vector<Collider*> solids, triggers;
-    for (Collider* c : go->GetComponents<Collider>())
-        if (c->TakesPart()) (c->IsTrigger() ? triggers : solids).push_back(c);
 
     if (!solids.empty()) e.solid = MakeBody(e, rb, std::move(solids), false, std::move(e.spareSolid));
     if (!triggers.empty()) {

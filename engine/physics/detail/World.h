@@ -208,6 +208,10 @@ private:
     std::unique_ptr<btOverlapFilterCallback> m_noPairs;
 
     std::unordered_map<const GameObject*, Entry> m_entries;
+    // The entry marked last: one object's components mark it several times
+    // in a row (entries keep their place in the map until erased).
+    const GameObject* m_lastMarked = nullptr;
+    Entry* m_lastMarkedEntry = nullptr;
     std::vector<GameObject*> m_dirty;
     TransformStamp& StampOf(const Body& b) { return m_slots[b.index].stamp; }
     void AddLive(Body& b);
