@@ -7,7 +7,9 @@
 // works on (touching an awake dynamic body), counted between the timed steps,
 // so that two runs whose piles came out differently can be compared per unit
 // of work (us_per_contact); every loose cube asleep after settle_s simulated
-// seconds (measured untimed after the phase's steps).
+// seconds (measured untimed after the phase's steps). A pile's settling time
+// swings with small changes of the blast, so the explosion phase also reports
+// settle_worst_s: the slowest of explosions of kSpreadPowers (untimed).
 //
 //   bench_physics --benchmark_counters_tabular=true --benchmark_repetitions=5
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -38,6 +40,7 @@ constexpr float kDt = 0.02f;
 constexpr float kPower = 300.0f;  // explosion force, continuous mode
 constexpr float kAngularDrag = 0.5f;  // the voxel template's: tumbling cubes come to rest sooner
 constexpr int kRestSteps = 50, kBlastSteps = 150, kLooseSteps = 25;
+constexpr float kSpreadPowers[] = {270, 285, 300, 315, 330};
 
 enum Phase { Rest = 0, Blast = 1, Loose = 2 };
 const char* kPhaseNames[] = {"rest", "explosion", "loose"};
@@ -103,12 +106,12 @@ struct EngineScene {
     }
     void Step() { runtime.Frame(); }
     long Contacts() { return SolverContacts(detail::World::Get().Dynamics()); }
-    void Explode(const Vector3& c, std::vector<Rigidbody*>& loose) {
+    void Explode(const Vector3& c, std::vector<Rigidbody*>& loose, float power = kPower) {
         for (Collider* col : Physics::OverlapSphere(c, 1.0f)) {
             Rigidbody* rb = col->AttachedRigidbody();
             if (!rb) continue;
             rb->SetUseGravity(true);
-            rb->AddExplosionForce(kPower, c, 1.0f, 0, ForceMode::Force);
+            rb->AddExplosionForce(power, c, 1.0f, 0, ForceMode::Force);
             loose.push_back(rb);
         }
     }
@@ -197,7 +200,7 @@ struct RawScene {
         world.refreshBroadphaseProxy(cubes[i].get());
         cubes[i]->activate(true);
     }
-    void Explode(const Vector3& c, std::vector<btRigidBody*>& loose) {
+    void Explode(const Vector3& c, std::vector<btRigidBody*>& loose, float power = kPower) {
         btVector3 bc = detail::ToBt(c);
         for (size_t i = 0; i < cubes.size(); ++i) {
             btRigidBody& b = *cubes[i];
@@ -211,7 +214,7 @@ struct RawScene {
             Loosen(i);
             btVector3 dir = q - bc;
             dir = dir.length2() > 1e-12f ? dir.normalized() : btVector3(0, 1, 0);
-            b.applyForce(dir * kPower * (1 - d), q - p);
+            b.applyForce(dir * power * (1 - d), q - p);
             loose.push_back(&b);
         }
     }
@@ -224,10 +227,25 @@ struct RawScene {
     static bool Asleep(btRigidBody* b) { return b->getActivationState() == ISLAND_SLEEPING; }
 };
 
+// Simulated seconds until every cube an explosion of this power sets loose
+// sleeps; -1: still moving after 10 s.
+template <class SceneT, class BodyT>
+double BlastSettle(const std::vector<Vector3>& cells, float power) {
+    auto scene = std::make_unique<SceneT>(cells);
+    for (int i = 0; i < 110; ++i) scene->Step();
+    std::vector<BodyT*> loose;
+    scene->Explode(BlastPoint(cells), loose, power);
+    for (int i = 1; i <= 500; ++i) {
+        scene->Step();
+        if (std::all_of(loose.begin(), loose.end(), [](BodyT* b) { return SceneT::Asleep(b); })) return i * kDt;
+    }
+    return -1;
+}
+
 template <class SceneT, class BodyT>
 void RunPhase(benchmark::State& state, int n, Phase phase) {
     std::vector<Vector3> cells = Cells(n);
-    double ms = 0, settle = 0, contacts = 0;  // of the last iteration
+    double ms = 0, settle = 0, contacts = 0, worst = 0;  // of the last iteration
     int loosened = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -269,6 +287,13 @@ void RunPhase(benchmark::State& state, int n, Phase phase) {
             }
             settle = settledAt < 0 ? -1 : settledAt * kDt;  // -1: still moving after 10 s (3 s when all loose)
         }
+        if (phase == Blast) {
+            worst = 0;
+            for (float power : kSpreadPowers) {
+                double s = BlastSettle<SceneT, BodyT>(cells, power);
+                worst = (s < 0 || worst < 0) ? -1 : std::max(worst, s);
+            }
+        }
         scene.reset();
         state.ResumeTiming();
     }
@@ -277,6 +302,7 @@ void RunPhase(benchmark::State& state, int n, Phase phase) {
     state.counters["contacts"] = contacts;
     if (contacts > 0) state.counters["us_per_contact"] = ms * 1000.0 / contacts;
     if (phase != Rest) state.counters["settle_s"] = settle;
+    if (phase == Blast) state.counters["settle_worst_s"] = worst;
 }
 
 // On a shared machine the fastest of several runs is the one least disturbed.

@@ -87,10 +87,8 @@ void ChooseIterations(btDynamicsWorld* world, btScalar) {
 
 void Tuning::ApplyTo(btDiscreteDynamicsWorld& w) {
     w.getSolverInfo().m_numIterations = kSolverIterations;
-    // Shallow penetrations (all but the deepest) are corrected by the
-    // contact's error reduction; half of Bullet's 0.2 keeps stacks of small
-    // cubes from being pushed apart.
-    w.getSolverInfo().m_erp = kContactErp;
+    // Contacts push out a tenth of a penetration per step instead of
+    // Bullet's fifth: piles of small cubes pushed apart less keep still.
     w.getSolverInfo().m_erp2 = kContactErp;
     w.setInternalTickCallback(&ChooseIterations, nullptr, true);
     gDeactivationTime = kSleepAfter;

@@ -238,7 +238,7 @@ struct RaycastHitData {
 // What each bought is recorded in docs/performance.md.
 struct Tuning {
     static constexpr int kSolverIterations = 10;        // loose piles of small cubes
-    static constexpr int kCrowdedIterations = 20;       // while many bodies are awake: tall loose stacks stand
+    static constexpr int kCrowdedIterations = 40;       // while many bodies are awake: loose stacks 16 high stand
     static constexpr int kCrowdedAwake = 600;           // awake dynamic bodies from which a step is crowded
     static constexpr float kContactErp = 0.1f;          // share of a penetration pushed out per step
     static constexpr float kLinearSleep = 0.8f;    // m/s

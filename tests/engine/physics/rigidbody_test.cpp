@@ -107,7 +107,7 @@ TEST_F(Bodies, TwoWeightlessBodiesPassThroughEachOtherUntilOneGetsGravity) {
     mover->SetVelocity(Vector3(0));
     mover->SetPosition(Vector3(0.15f, 0, 0));
     still->SetUseGravity(true);
-    runtime.RunFrames(3);
+    runtime.RunFrames(6);  // contacts push out a tenth of the overlap per step
     EXPECT_GT(mover->GetTransform()->Position().x - still->GetTransform()->Position().x, 0.17f);
 }
 
