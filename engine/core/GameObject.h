@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -121,24 +122,34 @@ void RegisterNewComponent(Component* c);
 // most-derived class and T, so after the first cast of each class it is one
 // table probe; the library's cast walks the class tree comparing type names,
 // which is most of the cost of a component look-up that skips a few others.
+// The table is two-way: 32 sets of two classes each, the set picked by a mix
+// of the type record's address (records of one program lie a few dozen bytes
+// apart, so a few low bits alone put neighbours on one slot), the class seen
+// last kept first in its set.
 template <class T> T* ComponentCast(Component* c) {
     struct Slot {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = 0;
         bool is = false;
     };
-    thread_local Slot slots[16];
+    thread_local Slot slots[32][2];
     if (!c) return nullptr;
     const std::type_info* type = &typeid(*c);
-    Slot& s = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
-    if (s.type != type) {
-        T* t = dynamic_cast<T*>(c);
-        s.type = type;
-        s.is = t != nullptr;
-        s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-        return t;
+    const auto key = reinterpret_cast<std::uintptr_t>(type);
+    Slot* set = slots[((key >> 3) ^ (key >> 8) ^ (key >> 13)) & 31];
+    if (set[0].type != type) {
+        if (set[1].type == type) {
+            std::swap(set[0], set[1]);
+        } else {
+            T* t = dynamic_cast<T*>(c);
+            set[1] = set[0];
+            set[0].type = type;
+            set[0].is = t != nullptr;
+            set[0].offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+            return t;
+        }
     }
-    return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+    return set[0].is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + set[0].offset) : nullptr;
 }
 } // namespace detail
 

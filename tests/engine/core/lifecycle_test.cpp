@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 using namespace Engine;
 using CoreTest::Journal;
 using CoreTest::JournalScope;
@@ -36,6 +41,16 @@ class Special : public Plain {
 };
 class WithTag : public Component, public Tagged {
     VW_COMPONENT(WithTag)
+};
+
+// Many classes at once, so the look-ups of one kind share table slots: every
+// even one also carries the interface at an offset.
+template <int N> struct TaggedIf : Tagged {};
+template <int N> struct Untagged {
+    virtual ~Untagged() = default;
+};
+template <int N> class Numbered : public Component, public std::conditional_t<N % 2 == 0, TaggedIf<N>, Untagged<N>> {
+    VW_COMPONENT(Numbered)
 };
 
 // Keeps only the lines of the hooks that matter for the case.
@@ -160,6 +175,37 @@ TEST_F(Lifecycle, InstantiatedCopyRemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(copyKid->GetComponent<Recorder>()->m_target.Get(), outside);
     // The original is untouched.
     EXPECT_EQ(rootRec->m_target.Get(), kid);
+}
+
+// Dozens of classes looked up in turn, each a few times in a row and again
+// after the others: answers stay right whichever class a slot held last.
+TEST_F(Lifecycle, LookUpsStayRightAcrossManyClasses) {
+    std::vector<GameObject*> objects;
+    std::vector<Component*> parts;
+    std::vector<bool> tagged;
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        ((objects.push_back(GameObject::Create("n" + std::to_string(N))),
+          parts.push_back(objects.back()->AddComponent<Numbered<N>>()), tagged.push_back(N % 2 == 0)),
+         ...);
+    }(std::make_integer_sequence<int, 80>{});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            SCOPED_TRACE(i);
+            for (int again = 0; again < 2; ++again) {
+                Tagged* t = objects[i]->GetComponent<Tagged>();
+                EXPECT_EQ(t, tagged[i] ? dynamic_cast<Tagged*>(parts[i]) : nullptr);
+                if (t) {
+                    EXPECT_EQ(t->tag, 7);
+                }
+                EXPECT_EQ(objects[i]->GetComponent<Plain>(), nullptr);
+                EXPECT_EQ(objects[i]->GetComponent<Component>(), static_cast<Component*>(objects[i]->GetTransform()));
+            }
+            // Across: a class's answer is never given for another.
+            size_t j = (i * 7 + 3) % objects.size();
+            EXPECT_EQ(objects[j]->GetComponent<Tagged>(), tagged[j] ? dynamic_cast<Tagged*>(parts[j]) : nullptr);
+        }
+    }
 }
 
 // Component look-ups by class, base class and interface answer the same the
