@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Engine::detail {
 
@@ -55,12 +56,23 @@ struct NoPairs : btOverlapFilterCallback {
 
 float SafeScale(float s) { return std::max(std::abs(s), 1e-4f); }
 
-std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& scale) {
+// A box may be made in the memory of the box it replaces (`reuse`, taken
+// only then; a shape nothing uses any more): a pooled voxel's body comes back
+// with one.
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vector3& scale,
+                                            std::unique_ptr<btCollisionShape>* reuse = nullptr) {
     Vector3 s(SafeScale(scale.x), SafeScale(scale.y), SafeScale(scale.z));
     if (c.GetShape() == Collider::Shape::Box) {
         auto* box = static_cast<const BoxCollider*>(&c);
         Vector3 half = glm::max(glm::abs(box->Size()) * s * 0.5f, Vector3(1e-4f));
-        auto shape = std::make_unique<btBoxShape>(ToBt(half));
+        std::unique_ptr<btBoxShape> shape;
+        if (reuse && *reuse && (*reuse)->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            auto* old = static_cast<btBoxShape*>(reuse->release());
+            old->~btBoxShape();
+            shape.reset(new (old) btBoxShape(ToBt(half)));
+        } else {
+            shape = std::make_unique<btBoxShape>(ToBt(half));
+        }
         float minHalf = std::min({half.x, half.y, half.z});
         shape->setMargin(std::min(Tuning::kMargin, minHalf * 0.2f));
         return shape;
@@ -434,7 +446,7 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Colli
         b->shape = std::make_unique<btEmptyShape>();
         b->noContact = true;
     } else if (b->colliders.size() == 1) {
-        b->shape = MakeShape(*b->colliders[0], world.scale);
+        b->shape = MakeShape(*b->colliders[0], world.scale, &oldShape);
         b->offset = btTransform(btQuaternion::getIdentity(), ToBt(world.scale * b->colliders[0]->Center()));
     } else {
         auto compound = std::make_unique<btCompoundShape>();

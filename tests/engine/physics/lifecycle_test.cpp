@@ -82,10 +82,13 @@ TEST_F(Life, BodyBackFromThePoolTakesTheSettingsMadeWhileItWasAway) {
         runtime.Frame();
         rb->SetMass(4);  // changed while pooled
         rb->SetUseGravity(trip == 0);
+        go->GetComponent<BoxCollider>()->SetSize(Vector3(trip == 0 ? 1.0f : 3.0f));  // its box remade in place
         go->GetTransform()->SetPosition(Vector3(0, 3, 0));
         go->SetActive(true);
         EXPECT_EQ(rb->Velocity(), Vector3(0));
         EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, 3, 0), 0.05f)), (List{"pooled"}));
+        EXPECT_EQ(Physics::OverlapSphere(Vector3(1.2f, 3, 0), 0.05f).size(), trip == 0 ? 0u : 1u)
+            << "the size set while pooled";
         rb->AddForce(Vector3(4, 0, 0), ForceMode::Impulse);
         EXPECT_NEAR(rb->Velocity().x, 1, 1e-5f) << "the mass set while pooled";
         runtime.RunFrames(5);
@@ -94,6 +97,7 @@ TEST_F(Life, BodyBackFromThePoolTakesTheSettingsMadeWhileItWasAway) {
         EXPECT_EQ(rb->Velocity().z, 0.0f) << "nothing of the last flight";
         rb->SetVelocity(Vector3(0));
         rb->SetPosition(Vector3(0));
+        go->GetComponent<BoxCollider>()->SetSize(Vector3(1));
     }
     EXPECT_EQ(other->GetTransform()->Position(), Vector3(0.5f, 0, 0));
 }
