@@ -24,7 +24,8 @@ void GameObject::AttachTransform(std::unique_ptr<Transform> t) {
         t->m_localRotation = old->m_localRotation;
         t->m_localScale = old->m_localScale;
         t->m_parent = old->m_parent;
-        t->m_children = old->m_children;
+        t->m_children = old->Children();
+        t->m_siblingHint = old->m_siblingHint;
         for (Transform* c : t->m_children) c->m_parent = t.get();
         if (old->m_parent) {
             for (auto& c : old->m_parent->m_children)

@@ -72,7 +72,7 @@ GameObject* detail::InstantiateInto(const GameObject* original, Transform* paren
         }
         if (dparent) {
             d->GetTransform()->m_parent = dparent->GetTransform();
-            dparent->GetTransform()->m_children.push_back(d->GetTransform());
+            dparent->GetTransform()->AppendChild(d->GetTransform());
             scene->RemoveRoot(d);
         }
         for (Transform* c : st->Children()) walk(c->GetGameObject(), d);
@@ -86,7 +86,7 @@ GameObject* detail::InstantiateInto(const GameObject* original, Transform* paren
         Transform* rt = root->GetTransform();
         scene->RemoveRoot(root);
         rt->m_parent = parent;
-        parent->m_children.push_back(rt);
+        parent->AppendChild(rt);
         root->SetSceneRecursive(parent->GetGameObject()->GetScene());
     }
     for (GameObject* go : job.objects) go->m_constructing = false;

@@ -154,7 +154,7 @@ void Runtime::DestroyNow(Object* obj) {
             Transform* c = go->m_transform->Children().back();
             DestroyNow(c->GetGameObject());
             auto& v = go->m_transform->m_children;
-            if (!v.empty() && v.back() == c) v.pop_back();  // defensive: child already gone
+            if (!v.empty() && v.back() == c) go->m_transform->DetachChild(c);  // defensive: child already gone
         }
         bool wasActive = go->m_activeInHierarchy;
         go->m_activeInHierarchy = false;
@@ -169,8 +169,7 @@ void Runtime::DestroyNow(Object* obj) {
         go->MarkDead();
         for (auto& [t, s] : m_systems) s->ObjectDestroyed(go);
         if (Transform* p = go->m_transform->m_parent) {
-            auto& v = p->m_children;
-            v.erase(std::remove(v.begin(), v.end(), go->m_transform), v.end());
+            p->DetachChild(go->m_transform);
         } else if (go->m_scene) {
             go->m_scene->RemoveRoot(go);
         }

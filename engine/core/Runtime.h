@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -127,23 +126,29 @@ private:
     uint64_t m_nextRoutineId = 1;
     bool m_inRoutinePass = false;
 
-    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> m_systems;
+    // Keyed by SystemKey<T>(): an address per type, compared without the
+    // name comparison a type_index may fall back to.
+    template <class T> static const void* SystemKey() {
+        static const char key = 0;
+        return &key;
+    }
+    std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> m_systems;
 };
 
 template <class T>
 T& Runtime::System() {
     for (auto& [t, s] : m_systems)
-        if (t == std::type_index(typeid(T))) return static_cast<T&>(*s);
+        if (t == SystemKey<T>()) return static_cast<T&>(*s);
     auto s = std::make_unique<T>();
     T& ref = *s;
-    m_systems.emplace_back(std::type_index(typeid(T)), std::move(s));
+    m_systems.emplace_back(SystemKey<T>(), std::move(s));
     return ref;
 }
 
 template <class T>
 T* Runtime::FindSystem() const {
     for (auto& [t, s] : m_systems)
-        if (t == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        if (t == SystemKey<T>()) return static_cast<T*>(s.get());
     return nullptr;
 }
 

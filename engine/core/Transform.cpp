@@ -23,14 +23,28 @@ Matrix4x4 Transform::LocalToWorldMatrix() const {
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
+// Points go through the chain one transform at a time (scale, rotate,
+// move) rather than through 4x4 matrices: the same affine maps, composed
+// without building or inverting a matrix per ancestor.
+Vector3 Transform::ToWorld(Vector3 p) const {
+    for (const Transform* t = this; t; t = t->m_parent)
+        p = t->m_localPosition + t->m_localRotation * (t->m_localScale * p);
+    return p;
+}
+
+Vector3 Transform::FromWorld(const Vector3& p) const {
+    const Vector3 q = m_parent ? m_parent->FromWorld(p) : p;
+    return (glm::inverse(m_localRotation) * (q - m_localPosition)) / m_localScale;
+}
+
 Vector3 Transform::Position() const {
     if (!m_parent) return m_localPosition;
-    return Vector3(m_parent->LocalToWorldMatrix() * Vector4(m_localPosition, 1.0f));
+    return m_parent->ToWorld(m_localPosition);
 }
 
 void Transform::SetPosition(const Vector3& p) {
     if (!m_parent) { m_localPosition = p; return; }
-    m_localPosition = Vector3(m_parent->WorldToLocalMatrix() * Vector4(p, 1.0f));
+    m_localPosition = m_parent->FromWorld(p);
 }
 
 Quaternion Transform::Rotation() const {
@@ -55,13 +69,9 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f));
-}
+Vector3 Transform::TransformPoint(const Vector3& p) const { return ToWorld(p); }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(WorldToLocalMatrix() * Vector4(p, 1.0f));
-}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return FromWorld(p); }
 
 void Transform::Translate(const Vector3& d, bool world) {
     if (world) SetPosition(Position() + d);
@@ -92,6 +102,42 @@ Transform* Transform::Root() {
     return t;
 }
 
+void Transform::CloseGapsNow() const {
+    size_t n = 0;
+    for (Transform* c : m_children) {
+        if (!c) continue;
+        c->m_siblingHint = n;
+        m_children[n++] = c;
+    }
+    m_children.resize(n);
+    m_gaps = 0;
+}
+
+void Transform::AppendChild(Transform* child) {
+    child->m_siblingHint = m_children.size();
+    m_children.push_back(child);
+}
+
+void Transform::DetachChild(Transform* child) {
+    // The slot it was put in: a pooled copy handed out again is usually
+    // still there, even with other copies recycled after it. Otherwise from
+    // the back: the child moved is usually a recent one.
+    auto& v = m_children;
+    size_t i = child->m_siblingHint;
+    if (i >= v.size() || v[i] != child) {
+        auto it = std::find(v.rbegin(), v.rend(), child);
+        if (it == v.rend()) return;
+        i = static_cast<size_t>(std::distance(it, v.rend())) - 1;
+    }
+    if (i + 1 == v.size()) {
+        v.pop_back();
+        while (!v.empty() && !v.back()) { v.pop_back(); --m_gaps; }
+        return;
+    }
+    v[i] = nullptr;
+    if (++m_gaps * 2 > v.size()) CloseGapsNow();
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
     return m_children[static_cast<size_t>(index)];
@@ -100,7 +146,7 @@ Transform* Transform::GetChild(int index) const {
 int Transform::GetSiblingIndex() const {
     const std::vector<Transform*>* list = nullptr;
     std::vector<Transform*> roots;
-    if (m_parent) list = &m_parent->m_children;
+    if (m_parent) list = &m_parent->Children();
     else {
         GameObject* go = GetGameObject();
         if (!go || !go->GetScene()) return 0;
@@ -118,6 +164,7 @@ void Transform::SetSiblingIndex(int index) {
         if (go && go->GetScene()) go->GetScene()->SetRootIndex(go, index);
         return;
     }
+    m_parent->CloseGaps();
     auto& v = m_parent->m_children;
     auto it = std::find(v.begin(), v.end(), this);
     if (it == v.end()) return;
@@ -143,7 +190,7 @@ Transform* Transform::Find(std::string_view path) const {
         if (part.empty() || part == ".") continue;
         if (part == "..") { cur = cur->m_parent; if (!cur) return nullptr; continue; }
         const Transform* next = nullptr;
-        for (Transform* c : cur->m_children)
+        for (Transform* c : cur->Children())
             if (c->GetGameObject()->Name() == part) { next = c; break; }
         if (!next) return nullptr;
         cur = next;
@@ -171,25 +218,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Scene* oldScene = go->GetScene();
 
     if (m_parent) {
-        // The slot SetParent put it in first: a pooled copy handed out again
-        // is usually still there, even with other copies recycled after it.
-        // Otherwise from the back: the child moved is usually a recent one
-        // (a pool hands out the copy it took back last), so this stays O(1)
-        // when thousands of children leave one parent.
-        auto& v = m_parent->m_children;
-        if (m_siblingHint < v.size() && v[m_siblingHint] == this) {
-            v.erase(v.begin() + static_cast<std::ptrdiff_t>(m_siblingHint));
-        } else {
-            auto it = std::find(v.rbegin(), v.rend(), this);
-            if (it != v.rend()) v.erase(std::next(it).base());
-        }
+        m_parent->DetachChild(this);
     } else if (oldScene) {
         oldScene->RemoveRoot(go);
     }
     m_parent = parent;
     if (parent) {
-        m_siblingHint = parent->m_children.size();
-        parent->m_children.push_back(this);
+        parent->AppendChild(this);
         Scene* ns = parent->GetGameObject()->GetScene();
         if (ns != oldScene) go->SetSceneRecursive(ns);
     } else if (oldScene) {

@@ -66,9 +66,9 @@ public:
     // its scene. Re-parenting under a descendant of itself is refused.
     void SetParent(Transform* parent, bool keepWorld = true);
     Transform* Root();
-    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    int ChildCount() const { CloseGaps(); return static_cast<int>(m_children.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& Children() const { return m_children; }
+    const std::vector<Transform*>& Children() const { CloseGaps(); return m_children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -88,11 +88,27 @@ private:
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation{1, 0, 0, 0};
     Vector3 m_localScale{1, 1, 1};
+    // Drops a child from m_children. A child leaving from the middle leaves
+    // a gap (nullptr) instead of shifting the rest: a pool's holder can have
+    // thousands of children and hands them out one by one. The gaps are
+    // closed, order kept, on the next read of the children or when they
+    // make up more than half of the list.
+    void DetachChild(Transform* child);
+    // A point from this transform's space to the world and back.
+    Vector3 ToWorld(Vector3 p) const;
+    Vector3 FromWorld(const Vector3& p) const;
+    void AppendChild(Transform* child);
+    void CloseGaps() const { if (m_gaps) CloseGapsNow(); }
+    void CloseGapsNow() const;
+
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
-    // Where SetParent put this transform in its parent's children. Only a
-    // guess (earlier siblings may have left since): checked before use.
-    size_t m_siblingHint = 0;
+    // May hold gaps (nullptr) while m_gaps > 0; read it through Children().
+    mutable std::vector<Transform*> m_children;
+    mutable size_t m_gaps = 0;
+    // Where this transform sits in its parent's children. Kept when gaps are
+    // closed; only a guess otherwise (SetSiblingIndex, DestroyNow): checked
+    // before use.
+    mutable size_t m_siblingHint = 0;
 };
 
 } // namespace Engine

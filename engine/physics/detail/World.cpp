@@ -344,7 +344,10 @@ void World::Rebuild(Entry& e) {
     // component order. The old body's component may be gone already
     // (destroyed on its own).
     Rigidbody* rb = nullptr;
-    std::vector<Collider*> solids, triggers;
+    std::vector<Collider*>& solids = m_scratchSolids;  // Rebuild does not re-enter
+    std::vector<Collider*>& triggers = m_scratchTriggers;
+    solids.clear();
+    triggers.clear();
     bool rbFound = false;
     for (auto& comp : go->Components()) {
         if (auto* c = detail::ComponentCast<Collider>(comp.get())) {
@@ -377,10 +380,10 @@ void World::Rebuild(Entry& e) {
         return;
     }
 
-    if (!solids.empty()) e.solid = MakeBody(e, rb, std::move(solids), false, std::move(e.spareSolid));
+    if (!solids.empty()) e.solid = MakeBody(e, rb, solids, false, std::move(e.spareSolid));
     if (!triggers.empty()) {
         bool carries = rb && !e.solid;
-        e.trigger = MakeBody(e, carries ? rb : nullptr, std::move(triggers), true, std::move(e.spareTrigger));
+        e.trigger = MakeBody(e, carries ? rb : nullptr, triggers, true, std::move(e.spareTrigger));
         e.trigger->follower = rb && !carries;
         e.trigger->overlaps = std::move(overlaps);  // an overlap that goes on is not entered again
     }
@@ -416,7 +419,7 @@ void World::Rebuild(Entry& e) {
     }
 }
 
-std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger,
+std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, const std::vector<Collider*>& cols, bool trigger,
                                       std::unique_ptr<Body> reuse) {
     // A rigid body made again goes into the memory of the one it replaces
     // (out of every world by now), as a new body.
@@ -437,7 +440,7 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, std::vector<Colli
     b->go = e.go;
     b->rb = rb;
     b->trigger = trigger;
-    b->colliders = std::move(cols);
+    b->colliders.assign(cols.begin(), cols.end());  // into a kept body's own storage
     Transform* t = e.go->GetTransform();
     Pose world = WorldPoseOf(t);
     b->scale = world.scale;

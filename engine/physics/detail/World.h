@@ -179,7 +179,7 @@ public:
 
 private:
     void Rebuild(Entry& e);
-    std::unique_ptr<Body> MakeBody(Entry& e, Rigidbody* rb, std::vector<Collider*> cols, bool trigger,
+    std::unique_ptr<Body> MakeBody(Entry& e, Rigidbody* rb, const std::vector<Collider*>& cols, bool trigger,
                                    std::unique_ptr<Body> reuse);
     void AddBody(Body& b, bool parked);
     void Suspend(std::unique_ptr<Body>& b, std::unique_ptr<Body>& spare);
@@ -204,6 +204,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
     std::unique_ptr<btOverlapFilterCallback> m_filter;
     std::unique_ptr<btDbvtBroadphase> m_parkedBroadphase;
+    std::vector<Collider*> m_scratchSolids, m_scratchTriggers;  // Rebuild's lists
     std::unique_ptr<btCollisionWorld> m_parked;
     std::unique_ptr<btOverlapFilterCallback> m_noPairs;
 

@@ -83,13 +83,15 @@ TEST_F(Transforms, ChildrenKeepTheirSiblingOrder) {
 // move between a holder and their users): the order is always that of a
 // plain list doing the same.
 TEST_F(Transforms, ChildrenLeaveFromAnySlotInOrder) {
+    // Children move between two parents, are re-ordered and destroyed in a
+    // random order; the lists are read only now and then, through each of
+    // the ways to read them, so that many leave before the next read.
     Transform* other = GameObject::Create("q")->GetTransform();
-    std::vector<Transform*> kids;
     std::vector<Transform*> inP, inQ;  // the expected children
-    for (int i = 0; i < 12; ++i) {
-        kids.push_back(GameObject::Create("k" + std::to_string(i))->GetTransform());
-        kids.back()->SetParent(parent, false);
-        inP.push_back(kids.back());
+    for (int i = 0; i < 40; ++i) {
+        Transform* k = GameObject::Create("k" + std::to_string(i))->GetTransform();
+        k->SetParent(parent, false);
+        inP.push_back(k);
     }
     auto moveTo = [](Transform* t, Transform* to, std::vector<Transform*>& from, std::vector<Transform*>& into) {
         t->SetParent(to, false);
@@ -98,9 +100,35 @@ TEST_F(Transforms, ChildrenLeaveFromAnySlotInOrder) {
     };
     uint32_t seed = 7;
     auto next = [&seed](size_t n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
-    for (int step = 0; step < 300; ++step) {
-        const int kind = static_cast<int>(next(5));
-        if (kind == 4 && !inP.empty()) {  // re-order within the parent
+    auto check = [&](Transform* t, const std::vector<Transform*>& expected, int step) {
+        switch (next(4)) {
+        case 0: ASSERT_EQ(t->Children(), expected) << "step " << step; break;
+        case 1:
+            ASSERT_EQ(t->ChildCount(), static_cast<int>(expected.size())) << "step " << step;
+            for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(t->GetChild(static_cast<int>(i)), expected[i]);
+            break;
+        case 2:
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(expected[i]->GetSiblingIndex(), static_cast<int>(i)) << "step " << step;
+            break;
+        default:
+            for (Transform* e : expected) ASSERT_EQ(t->Find(e->GetGameObject()->Name()), e) << "step " << step;
+        }
+    };
+    int made = 40;
+    for (int step = 0; step < 1500; ++step) {
+        const int kind = static_cast<int>(next(7));
+        if (kind == 6) {  // destroy one, or make a new one
+            if (!inP.empty() && next(2) == 0) {
+                Transform* t = inP[next(inP.size())];
+                inP.erase(std::find(inP.begin(), inP.end(), t));
+                DestroyImmediate(t->GetGameObject());
+            } else {
+                Transform* k = GameObject::Create("k" + std::to_string(made++))->GetTransform();
+                k->SetParent(parent, false);
+                inP.push_back(k);
+            }
+        } else if (kind == 5 && !inP.empty()) {  // re-order within the parent
             Transform* t = inP[next(inP.size())];
             const int to = static_cast<int>(next(inP.size()));
             t->SetSiblingIndex(to);
@@ -111,9 +139,16 @@ TEST_F(Transforms, ChildrenLeaveFromAnySlotInOrder) {
         } else if (!inQ.empty()) {
             moveTo(inQ[next(inQ.size())], parent, inQ, inP);
         }
-        ASSERT_EQ(parent->Children(), inP) << "step " << step;
-        ASSERT_EQ(other->Children(), inQ) << "step " << step;
+        if (next(10) == 0) check(parent, inP, step);
+        if (next(10) == 0) check(other, inQ, step);
     }
+    ASSERT_EQ(parent->Children(), inP);
+    ASSERT_EQ(other->Children(), inQ);
+    // Destroying a parent takes every child with it, gaps or not.
+    for (int i = 0; i + 1 < static_cast<int>(inQ.size()); i += 2) inQ[static_cast<size_t>(i)]->SetParent(parent, false);
+    DestroyImmediate(other->GetGameObject());
+    for (Transform* t : parent->Children()) ASSERT_EQ(t->Parent(), parent);
+    EXPECT_EQ(FindObjectsOfType<Transform>().size(), parent->Children().size() + 2);  // + parent and child
 }
 
 TEST(TransformEuler, AnglesComeBackInZeroTo360) {
