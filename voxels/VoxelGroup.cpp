@@ -174,12 +174,15 @@ Engine::Routine VoxelGroup::IInit() {
 Engine::Routine VoxelGroup::IDispose() {
     ResetVoxels();
     co_yield Engine::WaitForEndOfFrame();
-    for (auto& r : voxels)
-        if (Voxel* v = r.Get()) MObjectPool::Recycle(v->GetGameObject());
+    // Last to first: the pool hands out the copy it took back last, so the
+    // next model of the same shape gets each copy back in its old slot and
+    // place (its parked physics body then has nowhere to move).
+    for (auto it = voxels.rbegin(); it != voxels.rend(); ++it)
+        if (Voxel* v = it->Get()) MObjectPool::Recycle(v->GetGameObject());
     voxels.clear();
     if (centerVoxels) {
-        for (auto& g : *centerVoxels)
-            if (g) MObjectPool::Recycle(g.Get());
+        for (auto it = centerVoxels->rbegin(); it != centerVoxels->rend(); ++it)
+            if (*it) MObjectPool::Recycle(it->Get());
         centerVoxels.reset();
     }
     co_yield Engine::WaitForEndOfFrame();

@@ -297,13 +297,27 @@ void World::DestroyBody(std::unique_ptr<Body>& b) {
     if (!b) return;
     std::unique_ptr<Body> none;
     Suspend(b, none);
+    LeaveLimbo(*none);
     none.reset();
+}
+
+void World::LeaveLimbo(Body& b) {
+    if (!b.limbo) return;
+    m_parked->removeCollisionObject(b.object.get());
+    b.limbo = false;
 }
 
 void World::Suspend(std::unique_ptr<Body>& b, std::unique_ptr<Body>& spare) {
     if (!b) return;
     if (b->inWorld) {
-        if (b->parked) m_parked->removeCollisionObject(b->object.get());
+        if (b->parked && b->rigid) {
+            // Stays in the parked tree, out of every query, until it is made
+            // again or dropped.
+            btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
+            proxy->m_collisionFilterGroup = 0;
+            proxy->m_collisionFilterMask = 0;
+            b->limbo = true;
+        } else if (b->parked) m_parked->removeCollisionObject(b->object.get());
         else if (b->rigid) m_dynamics->removeRigidBody(b->rigid);
         else m_dynamics->removeCollisionObject(b->object.get());
         RemoveLive(*b);
@@ -388,8 +402,8 @@ void World::Rebuild(Entry& e) {
         e.trigger->overlaps = std::move(overlaps);  // an overlap that goes on is not entered again
     }
     if (rb && !e.solid && !e.trigger) e.solid = MakeBody(e, rb, {}, false, std::move(e.spareSolid));
-    e.spareSolid.reset();
-    e.spareTrigger.reset();
+    DestroyBody(e.spareSolid);
+    DestroyBody(e.spareTrigger);
 
     for (Body* b : {e.solid.get(), e.trigger.get()}) {
         if (!b || !b->rigid || b->kind != Body::Kind::Dynamic) continue;
@@ -427,15 +441,18 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, const std::vector
     btRigidBody* recycled = nullptr;
     std::unique_ptr<btCollisionShape> oldShape;
     std::vector<std::unique_ptr<btCollisionShape>> oldChildShapes;
+    bool limbo = false;
     if (reuse && rb && reuse->rigid && !reuse->inWorld) {
         b = std::move(reuse);
         recycled = b->rigid;
+        limbo = b->limbo;
         (void)b->object.release();
         oldShape = std::move(b->shape);  // the recycled body refers to it until made again
         oldChildShapes = std::move(b->childShapes);
         *b = Body{};
     } else {
         b = std::make_unique<Body>();
+        DestroyBody(reuse);
     }
     b->go = e.go;
     b->rb = rb;
@@ -479,9 +496,18 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, const std::vector
         ci.m_angularSleepingThreshold = Tuning::kAngularSleep;
         std::unique_ptr<btRigidBody> body;
         if (recycled) {
+            // Still listed in the parked world when in limbo: the new body
+            // takes over its place there (AddBody moves or drops it).
+            btBroadphaseProxy* proxy = recycled->getBroadphaseHandle();
+            const int worldIndex = recycled->getWorldArrayIndex();
             recycled->~btRigidBody();
             body.reset(new (recycled) btRigidBody(ci));
             recycled = nullptr;
+            if (limbo) {
+                body->setBroadphaseHandle(proxy);
+                body->setWorldArrayIndex(worldIndex);
+                b->limbo = true;
+            }
         } else {
             body = std::make_unique<btRigidBody>(ci);
         }
@@ -521,9 +547,18 @@ std::unique_ptr<Body> World::MakeBody(Entry& e, Rigidbody* rb, const std::vector
 }
 
 void World::AddBody(Body& b, bool parked) {
-    if (parked) m_parked->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
-    else if (b.rigid) m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
-    else m_dynamics->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+    if (b.limbo && parked) {  // back in the parked tree where it was kept
+        btBroadphaseProxy* proxy = b.object->getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = b.layerBits;
+        proxy->m_collisionFilterMask = b.maskBits;
+        b.limbo = false;
+        m_parked->updateSingleAabb(b.object.get());
+    } else {
+        LeaveLimbo(b);
+        if (parked) m_parked->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+        else if (b.rigid) m_dynamics->addRigidBody(b.rigid, b.layerBits, b.maskBits);
+        else m_dynamics->addCollisionObject(b.object.get(), b.layerBits, b.maskBits);
+    }
     b.inWorld = true;
     b.parked = parked;
     b.index = m_slots.size();

@@ -23,7 +23,13 @@
 //
 // Pooling: the bodies of an object that leaves the scene (deactivated, back
 // in the pool) leave both worlds but are kept with its entry; when the object
-// comes back its bodies are made again in the same Bullet objects.
+// comes back its bodies are made again in the same Bullet objects. A parked
+// body is the exception: it stays in the parked tree, filtered out of every
+// query (group and mask 0, "limbo"), since a pooled voxel usually comes back
+// to where it was (the next model at the same place) and moving a leaf that
+// is in the tree costs nothing then, while a new leaf costs allocations and
+// a descent. It leaves the tree when it is made again as a simulated body or
+// when it is dropped.
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -80,6 +86,10 @@ struct Body {
     bool parked = false;       // asleep and weightless: kept out of the simulation (see Parking)
     bool held = false;         // weightless at rest: contacts do not move it
     bool inWorld = false;      // in the simulated or the parked world (not kept for the pool)
+    // Kept for the pool while parked: still in the parked world's tree, where
+    // every query passes it over (its filter group and mask are 0), so that
+    // coming back to the same place costs no tree insertion (see Parking).
+    bool limbo = false;
     uint64_t parkAfter = 0;    // step before which it is not parked again
     Kind kind = Kind::Static;
     std::unique_ptr<btCollisionShape> shape;
@@ -103,6 +113,7 @@ struct Body {
 struct CollectBodies : btBroadphaseAabbCallback {
     std::vector<Body*> bodies;
     bool process(const btBroadphaseProxy* p) override {
+        if (p->m_collisionFilterGroup == 0) return true;  // a pooled body kept in the parked tree
         bodies.push_back(static_cast<Body*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer()));
         return true;
     }
@@ -184,6 +195,8 @@ private:
     void AddBody(Body& b, bool parked);
     void Suspend(std::unique_ptr<Body>& b, std::unique_ptr<Body>& spare);
     void DestroyBody(std::unique_ptr<Body>& b);
+    // Takes a pooled body's object out of the parked tree.
+    void LeaveLimbo(Body& b);
     void Stamp(Body& b, const Pose& parentWorld);
     void SyncFromTransforms();
     bool SyncBody(Body& b, const Pose& parentWorld);

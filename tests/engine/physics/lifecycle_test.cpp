@@ -102,6 +102,68 @@ TEST_F(Life, BodyBackFromThePoolTakesTheSettingsMadeWhileItWasAway) {
     EXPECT_EQ(other->GetTransform()->Position(), Vector3(0.5f, 0, 0));
 }
 
+// A resting voxel is parked; pooled, its body is kept in the parked tree but
+// no query, ray or trigger may see it, wherever it comes back and whatever
+// it comes back as.
+TEST_F(Life, PooledParkedBodyIsInvisibleUntilItComesBack) {
+    Rigidbody* rb = Voxel("cell", Vector3(0));
+    GameObject* go = rb->GetGameObject();
+    runtime.Frame();
+    ASSERT_TRUE(rb->IsSleeping()) << "a new resting voxel starts parked";
+    auto seen = [](const Vector3& at) {
+        RaycastHit hit;
+        const bool ray = Physics::Raycast(at + Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 5.0f);
+        std::vector<std::string> names = Names(Physics::OverlapSphere(at, 0.05f));
+        if (ray) names.push_back("ray:" + hit.collider->GetGameObject()->Name());
+        return names;
+    };
+    auto pool = [&] {
+        go->SetActive(false);
+        runtime.Frame();
+        EXPECT_TRUE(seen(go->GetTransform()->Position()).empty());
+    };
+    pool();
+    // A trigger swept through the place finds nothing.
+    Rigidbody* shot = Ball("shot", Vector3(-2, 0, 0), 0.05f, true, false);
+    auto* probe = shot->GetGameObject()->AddComponent<PhysicsTest::TriggerProbe>();
+    shot->SetVelocity(Vector3(100, 0, 0));
+    runtime.RunFrames(3);
+    EXPECT_TRUE(probe->entries.empty());
+    DestroyImmediate(shot->GetGameObject());
+
+    go->SetActive(true);  // back where it was
+    EXPECT_EQ(seen(Vector3(0)), (List{"cell", "ray:cell"}));
+    runtime.Frame();
+    EXPECT_TRUE(rb->IsSleeping());
+    pool();
+    go->GetTransform()->SetPosition(Vector3(4, 0, 0));  // back elsewhere
+    go->SetActive(true);
+    EXPECT_EQ(seen(Vector3(4, 0, 0)), (List{"cell", "ray:cell"}));
+    EXPECT_TRUE(seen(Vector3(0)).empty());
+    runtime.Frame();
+    pool();
+    rb->SetUseGravity(true);  // back as a falling cube
+    go->SetActive(true);
+    runtime.RunFrames(10);
+    EXPECT_LT(go->GetTransform()->Position().y, -0.1f);
+    EXPECT_EQ(seen(go->GetTransform()->Position()), (List{"cell", "ray:cell"}));
+    EXPECT_TRUE(seen(Vector3(4, 0, 0)).empty());
+
+    // Pooled while parked, then destroyed; and one left pooled at shutdown.
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vector3(0));
+    rb->SetPosition(Vector3(8, 0, 0));
+    Rigidbody* kept = Voxel("kept", Vector3(0, 2, 0));
+    runtime.RunFrames(2);
+    pool();
+    kept->GetGameObject()->SetActive(false);
+    runtime.Frame();
+    DestroyImmediate(go);
+    runtime.Frame();
+    EXPECT_TRUE(seen(Vector3(8, 0, 0)).empty());
+    EXPECT_TRUE(seen(Vector3(0, 2, 0)).empty());
+}
+
 TEST_F(Life, BodiesFollowParentMovesAndReparenting) {
     GameObject* root = GameObject::Create("model");
     Rigidbody* rb = Voxel("cell", Vector3(0));
