@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,8 +17,26 @@ using VoxelWreck::VoxelizeOptions;
 
 namespace {
 
+// Each test process writes into its own folder: ctest runs the tests of
+// this file side by side, and one must never read a file the other is
+// rewriting.
+struct ScratchDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vw_voxelize_" + std::to_string(::getpid()));
+    ScratchDir() { std::filesystem::create_directories(path); }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::filesystem::path& Scratch() {
+    static const ScratchDir dir;
+    return dir.path;
+}
+
 std::string Write(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("vw_voxelize_" + name);
+    auto path = Scratch() / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -80,7 +99,7 @@ TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
 TEST(VoxelizeCommand, WritesTheCellsAndTheFill) {
     VoxelizeOptions o;
     o.mesh = Write("box.obj", kBox);
-    o.out = (std::filesystem::temp_directory_path() / "vw_voxelize_cells.json").string();
+    o.out = (Scratch() / "cells.json").string();
     o.level = 6;
     o.fill = "y";
     o.approximation = "off";

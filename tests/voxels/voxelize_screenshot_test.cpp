@@ -6,9 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 TEST(VoxelizeScreenshot, ShowsTheModelInItsTexelColours) {
-    const auto dir = std::filesystem::temp_directory_path();
+    // A folder of this process's own, so runs side by side never share files.
+    const auto dir = std::filesystem::temp_directory_path() / ("vw_shot_box_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
     const std::string mesh = (dir / "vw_shot_box.obj").string();
     // A unit box whose texture coordinates all point at the left texel.
     std::ofstream(mesh) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 1\nv 1 0 1\nv 0 1 1\nv 1 1 1\nvt 0.1 0.5\n"
@@ -36,4 +41,6 @@ TEST(VoxelizeScreenshot, ShowsTheModelInItsTexelColours) {
     const Engine::Color32 mid = px[static_cast<size_t>(shot->Height() / 2 * shot->Width() + shot->Width() / 2)];
     EXPECT_GT(mid.r, 2 * mid.g) << int(mid.r) << " " << int(mid.g) << " " << int(mid.b);
     EXPECT_GT(mid.r, mid.b);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
