@@ -1,12 +1,12 @@
 // The voxelize command: bad input is one clear line and a failing exit
 // code; a good run writes cells that agree with the voxel engine.
 #include "app/VoxelizeCommand.h"
+#include "tests/engine/save/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,21 +17,11 @@ using VoxelWreck::VoxelizeOptions;
 
 namespace {
 
-// Each test process writes into its own folder: ctest runs the tests of
-// this file side by side, and one must never read a file the other is
+// Each test process writes into a folder of its own: ctest runs the tests
+// of this file side by side, and one must never read a file the other is
 // rewriting.
-struct ScratchDir {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vw_voxelize_" + std::to_string(::getpid()));
-    ScratchDir() { std::filesystem::create_directories(path); }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 const std::filesystem::path& Scratch() {
-    static const ScratchDir dir;
+    static const TempDir dir;
     return dir.path;
 }
 

@@ -1,20 +1,18 @@
 // The voxelize command's picture: the model in its sampled texel colours.
 #include "app/VoxelizeCommand.h"
 #include "engine/render/Texture2D.h"
+#include "tests/engine/save/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <string>
-
-#include <unistd.h>
 
 TEST(VoxelizeScreenshot, ShowsTheModelInItsTexelColours) {
-    // A folder of this process's own, so runs side by side never share files.
-    const auto dir = std::filesystem::temp_directory_path() / ("vw_shot_box_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string mesh = (dir / "vw_shot_box.obj").string();
+    // A folder of this test's own, so runs side by side never share files.
+    const TempDir scratch;
+    const auto& dir = scratch.path;
+    const std::string mesh = (dir / "box.obj").string();
     // A unit box whose texture coordinates all point at the left texel.
     std::ofstream(mesh) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 1\nv 1 0 1\nv 0 1 1\nv 1 1 1\nvt 0.1 0.5\n"
                            "f 1/1 3/1 4/1 2/1\nf 5/1 6/1 8/1 7/1\nf 1/1 2/1 6/1 5/1\nf 3/1 7/1 8/1 4/1\n"
@@ -22,13 +20,13 @@ TEST(VoxelizeScreenshot, ShowsTheModelInItsTexelColours) {
     Engine::Texture2D palette(2, 1);
     palette.SetPixels({{1, 0, 0, 1}, {0, 0, 1, 1}});
     std::string error;
-    const std::string png = (dir / "vw_shot_palette.png").string();
+    const std::string png = (dir / "palette.png").string();
     ASSERT_TRUE(palette.SavePng(png, error)) << error;
 
     VoxelWreck::VoxelizeOptions o;
     o.mesh = mesh;
     o.level = 4;
-    o.screenshot = (dir / "vw_shot.png").string();
+    o.screenshot = (dir / "shot.png").string();
     o.texture = png;
     testing::internal::CaptureStdout();
     ASSERT_EQ(VoxelWreck::RunVoxelize(o), 0);
@@ -41,6 +39,4 @@ TEST(VoxelizeScreenshot, ShowsTheModelInItsTexelColours) {
     const Engine::Color32 mid = px[static_cast<size_t>(shot->Height() / 2 * shot->Width() + shot->Width() / 2)];
     EXPECT_GT(mid.r, 2 * mid.g) << int(mid.r) << " " << int(mid.g) << " " << int(mid.b);
     EXPECT_GT(mid.r, mid.b);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
