@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
-  libsqlite3-dev nlohmann-json3-dev libtinyobjloader-dev libstb-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libtinyobjloader-dev libstb-dev
   fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
   python3

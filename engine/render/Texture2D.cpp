@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Engine {
 
@@ -145,6 +146,28 @@ std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& file, std::stri
     stbi_image_free(data);
     t->m_readable = false;
     return t;
+}
+
+bool Texture2D::LoadImage(const unsigned char* bytes, size_t size, std::string& error) {
+    if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+        error = "cannot read the image (no data)";
+        return false;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+    stbi_set_flip_vertically_on_load(0);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = std::string("cannot read the image (") + (why ? why : "unknown reason") + ")";
+        return false;
+    }
+    m_width = w;
+    m_height = h;
+    m_pixels.assign(reinterpret_cast<const Color32*>(data), reinterpret_cast<const Color32*>(data) + static_cast<size_t>(w) * h);
+    stbi_image_free(data);
+    Apply();
+    return true;
 }
 
 bool Texture2D::SavePng(const std::string& file, std::string& error) const {

@@ -93,6 +93,10 @@ public:
     // Reads a PNG (any bit depth, converted to RGBA8). Null with a one-line
     // reason on failure. The result is not readable.
     static std::shared_ptr<Texture2D> LoadPng(const std::string& file, std::string& error);
+    // Decodes an encoded image held in memory (PNG, JPEG, ...) into this
+    // texture, which takes the image's size. False with a one-line reason,
+    // the texture unchanged, when the bytes are no image.
+    bool LoadImage(const unsigned char* data, size_t size, std::string& error);
     // Writes the pixels as a PNG; false with a reason on failure.
     bool SavePng(const std::string& file, std::string& error) const;
 

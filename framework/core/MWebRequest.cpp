@@ -1,5 +1,7 @@
 #include "framework/core/MWebRequest.h"
 
+#include "engine/net/HttpRequest.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,7 +50,13 @@ MWebRequest::MWebRequest(std::string url, const Form&) : m_url(std::move(url)) {
     m_done = true;
 }
 
+MWebRequest::~MWebRequest() = default;
+
 void MWebRequest::Get() {
+    if (Engine::HttpRequest::Supports(m_url)) {
+        m_http = std::make_unique<Engine::HttpRequest>(m_url);
+        return;
+    }
     m_done = true;
     std::string path = LocalPath(m_url);
     if (path.empty()) {
@@ -56,18 +64,44 @@ void MWebRequest::Get() {
         return;
     }
     std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
+        m_code = exists ? 0 : 404;
         m_error = "cannot read " + path;
         return;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        m_error = "cannot read " + path;
+        return;
+    }
     m_body = ss.str();
+    m_code = 200;
+}
+
+bool MWebRequest::isDone() const {
+    if (!m_done && m_http && m_http->Done()) TakeHttpResult();
+    return m_done;
+}
+
+void MWebRequest::TakeHttpResult() const {
+    m_code = m_http->Status();
+    m_body = m_http->Body();
+    if (!m_http->Error().empty()) m_error = m_http->Error();
+    else if (m_code >= 400) m_error = "HTTP " + std::to_string(m_code) + " for " + m_url;
+    m_http.reset();
+    m_done = true;
 }
 
 void MWebRequest::Dispose() {
+    if (m_http) {
+        m_http.reset();  // cancels and waits for the transfer's thread
+        m_error = "cancelled";
+        m_done = true;
+    }
     m_body.clear();
     m_body.shrink_to_fit();
 }

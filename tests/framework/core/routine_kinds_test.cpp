@@ -279,7 +279,7 @@ TEST_F(Kinds, WebRequestsReadFileUrlsAndReportWhatTheyCannotServe) {
         {"file://" + (dir / "missing.txt").string(), "", false},
         {"file://" + dir.string(), "", false},
         {"file://server/share/x", "", false},
-        {"https://example.invalid/x", "", false},
+        {"gopher://example.invalid/x", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

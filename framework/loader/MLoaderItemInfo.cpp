@@ -1,0 +1,111 @@
+#include "framework/loader/MLoaderTypes.h"
+
+#include <charconv>
+#include <regex>
+#include <vector>
+
+namespace M {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Resolves "." and ".." segments the way a URI parser does; ".." never
+// climbs above the root.
+std::string RemoveDotSegments(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 1;
+    const bool trailing = path.size() > 1 && (path.back() == '/');
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string seg = path.substr(start, end - start);
+        if (seg == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (seg != "." && !seg.empty()) {
+            parts.push_back(seg);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (auto& p : parts) out += "/" + p;
+    if (out.empty() || trailing) out += "/";
+    return out;
+}
+
+int32_t ParseInt(const std::string& s, int32_t fallback) {
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size() ? v : fallback;
+}
+
+} // namespace
+
+MLoaderItemInfo MLoaderItemInfo::FromUri(const std::string& uri) {
+    MLoaderItemInfo info;
+    info.fullPath = uri;
+    // The path: after "scheme://authority", up to the query or fragment.
+    size_t begin = 0;
+    const size_t scheme = uri.find("://");
+    if (scheme != std::string::npos && scheme <= 9) {
+        begin = uri.find('/', scheme + 3);
+        if (begin == std::string::npos) begin = uri.size();
+    }
+    size_t end = uri.find_first_of("?#", begin);
+    if (end == std::string::npos) end = uri.size();
+    std::string raw = uri.substr(begin, end - begin);
+    if (raw.empty() || raw[0] != '/') raw = "/" + raw;
+    info.path = RemoveDotSegments(raw);
+
+    const size_t slash = info.path.rfind('/');
+    const size_t dot = info.path.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > slash && dot + 1 < info.path.size();
+    info.contentType = hasExtension ? CONTENT_TYPE::FILE : CONTENT_TYPE::ASSET_BUNDLE;
+
+    // Pairs of the path and query; a value runs to the next "?" or "&" and
+    // may hold "|" (the separator of the type parts).
+    const size_t fragment = uri.find('#', begin);
+    const std::string pathAndQuery = uri.substr(begin, fragment == std::string::npos ? std::string::npos : fragment - begin);
+    static const std::regex pair(R"([?|&]([\w\.]+)=([^?&]+))");
+    for (auto it = std::sregex_iterator(pathAndQuery.begin(), pathAndQuery.end(), pair); it != std::sregex_iterator(); ++it) {
+        const std::string key = (*it)[1].str();
+        const std::string value = Unescape((*it)[2].str());
+        if (key == "t") {
+            size_t from = 0;
+            while (from <= value.size()) {
+                size_t bar = value.find('|', from);
+                if (bar == std::string::npos) bar = value.size();
+                const std::string part = value.substr(from, bar - from);
+                if (part == "b") info.isBuiltIn = true;
+                if (part == "p") info.isPersistant = true;
+                from = bar + 1;
+            }
+        } else if (key == "v") {
+            info.version = ParseInt(value, 1);
+        } else if (key == "e") {
+            info.expiration = ParseInt(value, -1);
+            info.isExpiration = true;
+        }
+    }
+    return info;
+}
+
+} // namespace M
