@@ -1,5 +1,7 @@
 #include "framework/loader/MLoaderTypes.h"
 
+#include "framework/loader/detail/PercentDecode.h"
+
 #include <charconv>
 #include <regex>
 #include <vector>
@@ -8,24 +10,10 @@ namespace M {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
+// A value with a broken escape is taken as it stands.
 std::string Unescape(const std::string& s) {
     std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+    return detail::PercentDecode(s, out) ? out : s;
 }
 
 // Resolves "." and ".." segments the way a URI parser does; ".." never

@@ -2,6 +2,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/save/SaveStore.h"
+#include "framework/loader/detail/PercentDecode.h"
 
 #include <atomic>
 #include <cstdio>
@@ -16,31 +17,6 @@ namespace fs = std::filesystem;
 namespace M::MLoaderPaths {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Decoded the way a "file://" URL's path is read, so the file checked is the
-// file that will be opened.
-bool Decode(const std::string& s, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%') {
-            int hi = i + 1 < s.size() ? HexValue(s[i + 1]) : -1;
-            int lo = i + 2 < s.size() ? HexValue(s[i + 2]) : -1;
-            if (hi < 0 || lo < 0) return false;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return true;
-}
 
 bool Within(const fs::path& inner, const fs::path& outer) {
     const fs::path rel = inner.lexically_relative(outer);
@@ -71,7 +47,8 @@ std::optional<fs::path> FileInFolder(const std::string& folder, const std::strin
         why = "no folder";
         return std::nullopt;
     }
-    if (!Decode(itemPath, decoded)) {
+    // Decoded as a "file://" URL's path is read, so the file checked is the file opened.
+    if (!detail::PercentDecode(itemPath, decoded)) {
         why = "a broken escape in the path";
         return std::nullopt;
     }
