@@ -8,14 +8,17 @@
 // Threading: call from the main thread. Every callback and event of this
 // layer reaches the caller on the main thread in the frame loop (after the
 // routines of the frame), never inside the call that asked for it; work done
-// on other threads hands its results back through PostToMainThread.
+// on other threads hands its results back through a MainThreadQueue.
 // State belongs to the current Runtime.
 #include "engine/ads/AdSettings.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Engine::Ads {
 
@@ -30,6 +33,19 @@ inline constexpr int32_t kBannerSortingOrder = 32766;
 struct InitializationStatus {
     bool ready = false;
     std::string adapterName;  // who serves the ads
+};
+
+// What other threads hand to the main thread: posting is safe from any
+// thread; the frame loop runs the posted functions in posting order.
+class MainThreadQueue {
+public:
+    void Post(std::function<void()> fn);
+    // The functions posted so far, in order (the frame loop takes them).
+    std::vector<std::function<void()>> Take();
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_items;  // guarded by m_mutex
 };
 
 class AdNetwork {
@@ -48,7 +64,10 @@ public:
     static void SetFillOverride(std::optional<FillMode> mode);
     static FillMode Fill();
 
-    // Runs fn on the main thread in the next frame loop pass. Safe from any thread.
+    // The queue of this Runtime's frame loop; ask on the main thread, then
+    // hand it to the threads that post to it.
+    static std::shared_ptr<MainThreadQueue> MainThread();
+    // MainThread()->Post(fn), from the main thread.
     static void PostToMainThread(std::function<void()> fn);
 
     // A full-screen ad is on the screen.

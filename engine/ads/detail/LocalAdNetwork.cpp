@@ -55,12 +55,6 @@ const AdSettings& LocalAdNetwork::Settings() {
 
 FillMode LocalAdNetwork::Fill() { return fillOverride ? *fillOverride : Settings().fill; }
 
-void LocalAdNetwork::Post(std::function<void()> fn) {
-    if (!fn) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue.push_back(std::move(fn));
-}
-
 void LocalAdNetwork::LoadCreatives() {
     if (m_creativesLoaded) return;
     m_creativesLoaded = true;
@@ -219,12 +213,7 @@ void LocalAdNetwork::Dismiss(const FullScreenAd* ad) {
 // ------------------------------------------------------------------ frame
 
 void LocalAdNetwork::Drain() {
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        batch.swap(m_queue);
-    }
-    for (auto& fn : batch) fn();
+    for (auto& fn : m_queue->Take()) fn();
 }
 
 void LocalAdNetwork::AfterRoutines() {

@@ -5,6 +5,7 @@
 // the game clock, the house-ad creatives, and the one full-screen card
 // shown. Runs after the frame's routines: answers due loads, advances the
 // shown card, then drains the queue.
+#include "engine/ads/AdNetwork.h"
 #include "engine/ads/AdSettings.h"
 #include "engine/ads/AdTypes.h"
 #include "engine/ads/FullScreenAd.h"
@@ -14,7 +15,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +47,9 @@ public:
     FillMode Fill();
     bool initialized = false;
 
-    // Thread-safe: fn runs on the main thread in the next drain.
-    void Post(std::function<void()> fn);
+    // fn runs on the main thread in the next drain.
+    void Post(std::function<void()> fn) { m_queue->Post(std::move(fn)); }
+    const std::shared_ptr<MainThreadQueue>& Queue() const { return m_queue; }
 
     using Answer = std::function<void(std::shared_ptr<const Creative>, std::optional<AdError>, ResponseInfo)>;
     // Answers on the main thread after the configured delay: a creative of
@@ -106,8 +107,7 @@ private:
     size_t m_nextFullScreen = 0, m_nextBanner = 0;
     uint64_t m_serial = 0;
 
-    std::mutex m_mutex;
-    std::vector<std::function<void()>> m_queue;  // guarded by m_mutex
+    std::shared_ptr<MainThreadQueue> m_queue = std::make_shared<MainThreadQueue>();
     std::vector<Pending> m_pending;
     std::optional<Card> m_card;
     Ref<GameObject> m_overlay, m_bannerLayer;

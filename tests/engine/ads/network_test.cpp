@@ -112,8 +112,13 @@ TEST_F(AdsNetwork, WorkFromOtherThreadsIsHandedToTheFrame) {
         initialized = s.ready;
     });
     EXPECT_FALSE(initialized) << "reported inside Initialize";
-    std::thread worker([&] {
-        for (int i = 0; i < 50; ++i) AdNetwork::PostToMainThread([&] { NoteThread(); ++ran; });
+    std::shared_ptr<MainThreadQueue> queue = AdNetwork::MainThread();
+    std::thread worker([&, queue] {
+        for (int i = 0; i < 50; ++i) queue->Post([&, i] {
+            NoteThread();
+            EXPECT_EQ(ran, i) << "in posting order";
+            ++ran;
+        });
     });
     worker.join();
     EXPECT_EQ(ran, 0) << "nothing runs before the frame";
