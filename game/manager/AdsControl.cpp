@@ -88,53 +88,50 @@ void AdsControl::HideBanner() {
 
 // ------------------------------------------------------------------ full-screen loads
 
-void AdsControl::LoadInterstitialAd() {
-    if (interstitialAd) {
-        interstitialAd->Destroy();
-        interstitialAd = nullptr;
+// The log texts of one full-screen format.
+struct AdsControl::LoadTexts {
+    const char* loading;
+    const char* failed;
+    const char* loaded;
+};
+
+template <class Ad>
+void AdsControl::LoadFullScreen(std::shared_ptr<Ad> AdsControl::*slot, uint64_t AdsControl::*serial,
+                                const std::string& unitId, const AdRequest& request, const LoadTexts& texts) {
+    if (auto& held = this->*slot) {
+        held->Destroy();
+        held = nullptr;
     }
-    Log::Info("Loading the interstitial ad.");
-    AdRequest request({AdNetwork::Settings().interstitialKeyword});
+    Log::Info(texts.loading);
     Engine::Ref<AdsControl> self(this);
-    const uint64_t load = ++m_interstitialLoad;
-    InterstitialAd::Load(_interstitial_id, request, [self, load](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+    const uint64_t load = ++(this->*serial);
+    Ad::Load(unitId, request, [self, slot, serial, load, texts](std::shared_ptr<Ad> ad, std::optional<AdError> error) {
         // A later load supersedes this one: its answer, ad or error, is dropped.
-        if (!self || load != self->m_interstitialLoad) {
+        if (!self || load != (*self).*serial) {
             if (ad) ad->Destroy();
             return;
         }
         if (error || !ad) {
-            Log::Error("interstitial ad failed to load an ad with error : " + (error ? error->GetMessage() : std::string()));
+            Log::Error(texts.failed + (error ? error->GetMessage() : std::string()));
             return;
         }
-        Log::Info("Interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
-        self->interstitialAd = ad;
+        Log::Info(texts.loaded + ad->GetResponseInfo().ToString());
+        (*self).*slot = ad;
         self->RegisterEventHandlers(*ad);
     });
 }
 
+void AdsControl::LoadInterstitialAd() {
+    LoadFullScreen(&AdsControl::interstitialAd, &AdsControl::m_interstitialLoad, _interstitial_id,
+                   AdRequest({AdNetwork::Settings().interstitialKeyword}),
+                   {"Loading the interstitial ad.", "interstitial ad failed to load an ad with error : ",
+                    "Interstitial ad loaded with response : "});
+}
+
 void AdsControl::LoadRewardedAd() {
-    if (rewardedAd) {
-        rewardedAd->Destroy();
-        rewardedAd = nullptr;
-    }
-    Log::Info("Loading the rewarded ad.");
-    AdRequest request;
-    Engine::Ref<AdsControl> self(this);
-    const uint64_t load = ++m_rewardedLoad;
-    RewardedAd::Load(_reward_id, request, [self, load](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
-        if (!self || load != self->m_rewardedLoad) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        if (error || !ad) {
-            Log::Error("Rewarded ad failed to load an ad with error : " + (error ? error->GetMessage() : std::string()));
-            return;
-        }
-        Log::Info("Rewarded ad loaded with response : " + ad->GetResponseInfo().ToString());
-        self->rewardedAd = ad;
-        self->RegisterEventHandlers(*ad);
-    });
+    LoadFullScreen(&AdsControl::rewardedAd, &AdsControl::m_rewardedLoad, _reward_id, AdRequest(),
+                   {"Loading the rewarded ad.", "Rewarded ad failed to load an ad with error : ",
+                    "Rewarded ad loaded with response : "});
 }
 
 void AdsControl::RegisterEventHandlers(InterstitialAd& ad) {

@@ -67,6 +67,10 @@ public:
 private:
     // Loads are answered in order of asking; only the latest one's ad is kept.
     uint64_t m_interstitialLoad = 0, m_rewardedLoad = 0;
+    struct LoadTexts;
+    template <class Ad>
+    void LoadFullScreen(std::shared_ptr<Ad> AdsControl::*slot, uint64_t AdsControl::*serial, const std::string& unitId,
+                        const Engine::Ads::AdRequest& request, const LoadTexts& texts);
     mutable bool m_clockSet = false;
     mutable UtcTime m_utcAtStart{};
 };
