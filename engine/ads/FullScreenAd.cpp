@@ -21,7 +21,7 @@ void LoadAd(AdFormat format, const std::string& unitId, const AdRequest& request
                 return;
             }
             auto ad = std::make_shared<T>(unitId);
-            ad->Loaded(std::move(creative), std::move(info));
+            LocalAdNetwork::Attach(*ad, std::move(creative), std::move(info));
             callback(std::move(ad), std::nullopt);
         });
 }
@@ -32,11 +32,6 @@ FullScreenAd::FullScreenAd(AdFormat format, std::string unitId) : m_format(forma
 FullScreenAd::~FullScreenAd() {
     if (auto* rt = Runtime::CurrentOrNull())
         if (auto* net = rt->FindSystem<LocalAdNetwork>()) net->Dismiss(this);
-}
-
-void FullScreenAd::Loaded(std::shared_ptr<const detail::Creative> creative, ResponseInfo info) {
-    m_creative = std::move(creative);
-    m_response = std::move(info);
 }
 
 bool FullScreenAd::IsReady() const { return m_creative && !m_shown && !m_destroyed; }

@@ -54,10 +54,6 @@ protected:
     // Puts the card on the screen, or raises the failure to open.
     void Present(std::function<void(Reward)> onReward);
 
-public:
-    // The network's answer to a load (the ads layer calls this).
-    void Loaded(std::shared_ptr<const detail::Creative> creative, ResponseInfo info);
-
 private:
     friend class detail::LocalAdNetwork;
     AdFormat m_format;

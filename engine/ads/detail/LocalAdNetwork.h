@@ -55,6 +55,11 @@ public:
     // Answers on the main thread after the configured delay: a creative of
     // the format, or an error (no fill, an empty unit id).
     void RequestFill(AdFormat format, const std::string& unitId, const AdRequest& request, Answer answer);
+    // Gives a freshly made ad what the network served.
+    static void Attach(FullScreenAd& ad, std::shared_ptr<const Creative> creative, ResponseInfo info) {
+        ad.m_creative = std::move(creative);
+        ad.m_response = std::move(info);
+    }
     // The value recorded for one impression of the format.
     static AdValue PaidValue(AdFormat format);
 
