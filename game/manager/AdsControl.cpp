@@ -134,44 +134,40 @@ void AdsControl::LoadRewardedAd() {
                     "Rewarded ad loaded with response : "});
 }
 
+namespace {
+// The lines both formats log for their events, "Interstitial ad ..." or "Rewarded ad ...";
+// `after` runs once the ad has gone, whether it closed or never opened.
+void RegisterLogs(FullScreenAd& ad, const std::string& kind, std::function<void()> after) {
+    ad.OnAdPaid.Add([kind](AdValue v) {
+        Log::Info(kind + " ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    });
+    ad.OnAdImpressionRecorded.Add([kind] { Log::Info(kind + " ad recorded an impression."); });
+    ad.OnAdClicked.Add([kind] { Log::Info(kind + " ad was clicked."); });
+    ad.OnAdFullScreenContentOpened.Add([kind] { Log::Info(kind + " ad full screen content opened."); });
+    ad.OnAdFullScreenContentClosed.Add([kind, after] {
+        Log::Info(kind + " ad full screen content closed.");
+        after();
+    });
+    ad.OnAdFullScreenContentFailed.Add([kind, after](AdError e) {
+        Log::Error(kind + " ad failed to open full screen content with error : " + e.GetMessage());
+        after();
+    });
+}
+} // namespace
+
 void AdsControl::RegisterEventHandlers(InterstitialAd& ad) {
     Engine::Ref<AdsControl> self(this);
-    ad.OnAdPaid.Add([](AdValue v) {
-        Log::Info("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    });
-    ad.OnAdImpressionRecorded.Add([] { Log::Info("Interstitial ad recorded an impression."); });
-    ad.OnAdClicked.Add([] { Log::Info("Interstitial ad was clicked."); });
-    ad.OnAdFullScreenContentOpened.Add([] { Log::Info("Interstitial ad full screen content opened."); });
-    // The stored action runs once, after the ad is gone, whether it closed or never opened.
-    auto finish = [self] {
+    // The stored action runs once, after the ad is gone.
+    RegisterLogs(ad, "Interstitial", [self] {
         if (!self) return;
         self->LoadInterstitialAd();
         if (auto action = std::exchange(self->_interstitialCallback, nullptr)) action();
-    };
-    ad.OnAdFullScreenContentClosed.Add([finish] {
-        Log::Info("Interstitial ad full screen content closed.");
-        finish();
-    });
-    ad.OnAdFullScreenContentFailed.Add([finish](AdError e) {
-        Log::Error("Interstitial ad failed to open full screen content with error : " + e.GetMessage());
-        finish();
     });
 }
 
 void AdsControl::RegisterEventHandlers(RewardedAd& ad) {
     Engine::Ref<AdsControl> self(this);
-    ad.OnAdPaid.Add([](AdValue v) {
-        Log::Info("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    });
-    ad.OnAdImpressionRecorded.Add([] { Log::Info("Rewarded ad recorded an impression."); });
-    ad.OnAdClicked.Add([] { Log::Info("Rewarded ad was clicked."); });
-    ad.OnAdFullScreenContentOpened.Add([] { Log::Info("Rewarded ad full screen content opened."); });
-    ad.OnAdFullScreenContentClosed.Add([self] {
-        Log::Info("Rewarded ad full screen content closed.");
-        if (self) self->LoadRewardedAd();
-    });
-    ad.OnAdFullScreenContentFailed.Add([self](AdError e) {
-        Log::Error("Rewarded ad failed to open full screen content with error : " + e.GetMessage());
+    RegisterLogs(ad, "Rewarded", [self] {
         if (self) self->LoadRewardedAd();
     });
 }
