@@ -2,6 +2,7 @@
 
 #include "app/VoxelizeCommand.h"
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -67,12 +68,15 @@ int Launch(const AppOptions& o) {
     if (!o.screenshot.empty() && !IsPngName(o.screenshot))
         return Fail("--screenshot needs a file name ending in .png: " + o.screenshot);
 
+    // The console carries problems; what the game does step by step only when asked.
+    Engine::Log::SetMinimumLevel(o.verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
     Engine::RuntimeConfig cfg;
     cfg.headless = o.headless;
     cfg.virtualClock = o.headless;
     Engine::Runtime runtime(cfg);
     Engine::RenderSystem::Get();  // draws every frame, or clears when no camera draws
     Engine::Application::SetTargetFrameRate(60);
+    if (!o.ads.empty()) Engine::Ads::AdNetwork::SetFillOverride(Engine::Ads::ParseFillMode(o.ads));
 
     if (o.headless) {
         // Headless frames draw nothing; a screenshot needs a GL context all

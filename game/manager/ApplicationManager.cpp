@@ -5,6 +5,7 @@
 #include "engine/routine/Waits.h"
 #include "game/control/DataControl.h"
 #include "game/control/SceneControl.h"
+#include "game/manager/AdsControl.h"
 #include "game/view/LoadingUI.h"
 
 namespace Kelvo::Manager {
@@ -16,7 +17,8 @@ void ApplicationManager::Awake() {
 }
 
 Engine::Routine ApplicationManager::IInitialize() {
-    // The ads service joins here once it exists.
+    // The ads service comes first, so that its first loads run during the data load.
+    AdsControl::instance()->Initialize();
     co_yield Control::DataControl::ILoadData();
 
     Control::SceneControl::LoadingUI = Engine::Ref<View::LoadingUI>(View::LoadingUI::Instantiate());

@@ -6,16 +6,20 @@
 #include "engine/core/Serialize.h"
 #include "engine/input/InputComponents.h"
 #include "engine/localization/LocalizationManager.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIComponents.h"
 #include "framework/core/Registration.h"
 #include "framework/ui/Registration.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/data/DataComponents.h"
+#include "game/manager/AdsControl.h"
 #include "game/manager/ApplicationManager.h"
+#include "game/view/AdsPopupUI.h"
 #include "game/view/LoadingUI.h"
 #include "voxels/VoxelComponents.h"
 
@@ -30,6 +34,8 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<ApplicationManager>();
     Engine::ComponentRegistry::Register<Common::SceneActiveManager>();
     Engine::ComponentRegistry::Register<View::LoadingUI>();
+    Engine::ComponentRegistry::Register<AdsControl>();
+    Engine::ComponentRegistry::Register<View::AdsPopupUI>();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty
