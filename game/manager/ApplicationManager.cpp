@@ -5,6 +5,7 @@
 #include "engine/routine/Waits.h"
 #include "game/control/DataControl.h"
 #include "game/control/SceneControl.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 
 namespace Kelvo::Manager {
@@ -18,6 +19,8 @@ void ApplicationManager::Awake() {
 Engine::Routine ApplicationManager::IInitialize() {
     // The ads service joins here once it exists.
     co_yield Control::DataControl::ILoadData();
+    // Music and interface sounds follow the options that the data load read.
+    SoundControl::instance();
 
     Control::SceneControl::LoadingUI = Engine::Ref<View::LoadingUI>(View::LoadingUI::Instantiate());
     co_yield Engine::WaitForSeconds(1.0f);

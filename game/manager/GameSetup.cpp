@@ -1,5 +1,6 @@
 #include "game/manager/GameSetup.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -12,10 +13,12 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/UIComponents.h"
 #include "framework/core/Registration.h"
+#include "framework/lights/VertexLightManager.h"
 #include "framework/ui/Registration.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/data/DataComponents.h"
 #include "game/manager/ApplicationManager.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 #include "voxels/VoxelComponents.h"
 
@@ -30,6 +33,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<ApplicationManager>();
     Engine::ComponentRegistry::Register<Common::SceneActiveManager>();
     Engine::ComponentRegistry::Register<View::LoadingUI>();
+    Engine::ComponentRegistry::Register<SoundControl>();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty
@@ -53,6 +57,8 @@ void RegisterGame() {
     Engine::RegisterLocalizationComponents();
     Engine::RegisterFrameworkCoreComponents();
     Engine::RegisterFrameworkUIComponents();
+    Engine::RegisterAudioComponents();
+    M::RegisterFrameworkLightComponents();
     MVoxels::RegisterVoxelComponents();
     Data::RegisterDataComponents();
     RegisterGameComponents();
