@@ -82,10 +82,20 @@ double Now() {
 
 // ------------------------------------------------------------------ our layer
 
+// Figures are per physics step, next to Bullet's own steps, so each frame
+// lasts exactly one fixed step (the game's 60 fps frames run five steps in
+// six), and the first frame, which advances no time, runs before the model.
+RuntimeConfig OneStepPerFrame() {
+    RuntimeConfig config;
+    config.frameDelta = config.fixedDelta;
+    return config;
+}
+
 struct EngineScene {
-    Runtime runtime;
+    Runtime runtime{OneStepPerFrame()};
     std::vector<Rigidbody*> cubes;
     explicit EngineScene(const std::vector<Vector3>& cells) {
+        runtime.Frame();
         RegisterPhysicsComponents();
         SceneManager::RegisterScene("Bench", [](Scene&) {});
         SceneManager::LoadScene("Bench");

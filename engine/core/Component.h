@@ -9,6 +9,10 @@
 //   Start      once, before the first Update of an enabled behaviour;
 //   Update / FixedUpdate / LateUpdate   per frame / fixed step / late pass;
 //   OnTriggerEnter(other)   in the fixed step, when a trigger overlap begins;
+//              the fixed steps run before Start in the frame, so a behaviour
+//              activated in frame N may get FixedUpdate and trigger calls in
+//              frame N + 1 before its Start: set up in Awake (or OnEnable)
+//              whatever those handlers need, not in Start;
 //   OnDisable  each time it stops being effectively enabled, and before destruction;
 //   OnDestroy  once, when destroyed, if Awake ran.
 // Components are owned by their GameObject.

@@ -270,16 +270,15 @@ void Runtime::Frame() {
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].second->Input();
 
     // 2 fixed steps
+    // Both clocks step physics by the same accumulator over scaled time, so
+    // a headless run is the same game as real play (at 60 fps: five steps
+    // in six frames). The cap drops time a slow frame could not catch up.
     int steps = 0;
-    if (m_config.virtualClock) {
-        steps = time.timeScale > 0 ? 1 : 0;
-    } else {
-        while (time.fixedTime + m_config.fixedDelta <= time.time + 1e-9 && steps < m_config.maxFixedStepsPerFrame) {
-            ++steps;
-            time.fixedTime += m_config.fixedDelta;
-        }
-        if (steps == m_config.maxFixedStepsPerFrame) time.fixedTime = std::max(time.fixedTime, time.time - m_config.fixedDelta);
+    while (time.fixedTime + m_config.fixedDelta <= time.time + 1e-9 && steps < m_config.maxFixedStepsPerFrame) {
+        ++steps;
+        time.fixedTime += m_config.fixedDelta;
     }
+    if (steps == m_config.maxFixedStepsPerFrame) time.fixedTime = std::max(time.fixedTime, time.time - m_config.fixedDelta);
     for (int s = 0; s < steps; ++s) {
         time.inFixedStep = true;
         CallHookList(1);
@@ -413,11 +412,11 @@ bool Runtime::StepTask(RoutineTask& t) {
 
 void Runtime::RunRoutines(bool endOfFrame) {
     // Routines started since the last pass join now (they already ran their
-    // first step when started).
-    if (!endOfFrame) {
-        for (auto& t : m_newRoutines) m_routines.push_back(std::move(t));
-        m_newRoutines.clear();
-    }
+    // first step when started). The end-of-frame pass takes them in too: one
+    // started in the routine phase or in LateUpdate that waits for the end
+    // of the frame means this frame's end.
+    for (auto& t : m_newRoutines) m_routines.push_back(std::move(t));
+    m_newRoutines.clear();
     m_inRoutinePass = true;
     for (size_t i = 0; i < m_routines.size(); ++i) {
         RoutineTask& t = *m_routines[i];
@@ -427,7 +426,7 @@ void Runtime::RunRoutines(bool endOfFrame) {
         bool ready = false;
         switch (t.wait) {
         case RoutineTask::Wait::Next: ready = !endOfFrame; break;
-        case RoutineTask::Wait::Seconds: ready = !endOfFrame && time.time + 1e-7 >= t.until; break;
+        case RoutineTask::Wait::Seconds: ready = !endOfFrame && Time::TimeReached(t.until); break;
         case RoutineTask::Wait::EndOfFrame: ready = endOfFrame; break;
         case RoutineTask::Wait::Object:
             ready = !endOfFrame && (!t.object || !t.object->KeepWaiting());

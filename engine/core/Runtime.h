@@ -6,15 +6,22 @@
 //
 // The frame, in order:
 //   1 input            subsystems' Input()
-//   2 fixed steps      per step: FixedUpdate of behaviours, subsystems' FixedStep()
-//                      (the physics step and its trigger callbacks)
+//   2 fixed steps      none, one or several (by accumulator, see RuntimeConfig);
+//                      per step: FixedUpdate of behaviours, subsystems'
+//                      FixedStep() (the physics step and its trigger callbacks)
 //   3 Start, Update    Start of behaviours enabled since the last pass, then Update
 //   4 routines         the engine's routine runner, then subsystems' AfterRoutines()
 //                      (every-frame reactive streams)
 //   5 tweens, late     subsystems' Tweens(), then LateUpdate of behaviours
 //   6 render           subsystems' Render() (skipped when headless)
-//   7 end of frame     end-of-frame waits, subsystems' EndOfFrame(), pending scene
-//                      loads, deferred destruction
+//   7 end of frame     end-of-frame waits (also of routines started earlier in
+//                      this frame, in the routine phase or LateUpdate),
+//                      subsystems' EndOfFrame(), pending scene loads, deferred
+//                      destruction
+//
+// Because the fixed steps come before Start, a behaviour activated in one
+// frame can get FixedUpdate and trigger calls early in the next frame before
+// its Start has run (see Component.h).
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -41,8 +48,10 @@ public:
 };
 
 struct RuntimeConfig {
-    // Virtual clock: every frame lasts frameDelta seconds; exactly one fixed
-    // step per frame. Real clock: wall time, fixed steps by accumulator.
+    // Virtual clock: every frame lasts frameDelta seconds. Real clock: wall
+    // time. On both, fixed steps of fixedDelta follow scaled time by
+    // accumulator (at most maxFixedStepsPerFrame per frame; time beyond that
+    // is dropped), so 60 frames of 1/60 s at time scale 1 run 50 steps.
     bool virtualClock = true;
     double frameDelta = 1.0 / 60.0;
     float fixedDelta = 0.02f;

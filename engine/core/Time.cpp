@@ -16,6 +16,7 @@ float Time::UnscaledDeltaTime() { return T().unscaledDelta; }
 float Time::FixedDeltaTime() { return Runtime::Current().Config().fixedDelta; }
 float Time::GetTime() { return static_cast<float>(T().time); }
 double Time::GetTimeAsDouble() { return T().time; }
+bool Time::TimeReached(double target) { return T().time + 1e-7 >= target; }
 float Time::UnscaledTime() { return static_cast<float>(T().unscaledTime); }
 double Time::UnscaledTimeAsDouble() { return T().unscaledTime; }
 float Time::RealtimeSinceStartup() { return static_cast<float>(T().realtime); }

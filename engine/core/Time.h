@@ -10,9 +10,18 @@ namespace Time {
 float DeltaTime();
 float UnscaledDeltaTime();
 float FixedDeltaTime();
-// Scaled seconds since start-up (in the fixed step: fixed time).
+// Scaled seconds since start-up: the frame's time, also inside the fixed
+// step, so that a wait started from a trigger callback counts from the same
+// clock as every routine runner that tests it. Single precision loses
+// frames after a few minutes of play: compare times as double.
 float GetTime();
 double GetTimeAsDouble();
+// True once scaled time has reached `target` (GetTimeAsDouble() plus a wait
+// length). Every timed wait is tested this way, with a slack of 1e-7 s that
+// absorbs float wait lengths and summed frame deltas, so that a 0.1 s wait
+// lasts exactly six 1/60 s frames on every runner, however long the game
+// has run.
+bool TimeReached(double target);
 float UnscaledTime();
 double UnscaledTimeAsDouble();
 float RealtimeSinceStartup();

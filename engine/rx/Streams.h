@@ -15,6 +15,19 @@
 //   Rx::FromRoutine<T>(body)      runs body(observer); the routine pushes
 //                                 values, errors and completion itself
 //
+// Every-frame checks. In each stream pass every EveryFrameChanges check
+// first reads its value, all of them before any delivers; then they deliver
+// in subscription order. So a change that a handler makes during the pass
+// (to a value another check watches) is seen by every other check alike, in
+// the next pass, whatever the order they subscribed in. This is what makes a
+// one-frame state last a frame: if one check's handler sets a reactive
+// property to a short-lived state and another check resets it when it sees
+// it, the state holds from this pass to the next one; subscribers of the
+// property are told of both changes at once, during the assignments, and
+// every once-per-frame check of it sees the short-lived state exactly once.
+// Handlers of Rx::EveryFrame() that read values themselves read them when
+// they run.
+//
 // A routine started by a stream runs to its first wait during Subscribe and
 // then with the engine's wait rules; disposing the subscription stops it.
 // A factory or body may be a capturing lambda that calls a coroutine, but
@@ -24,10 +37,12 @@
 #include "engine/rx/Observable.h"
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace Engine::Rx {
 
@@ -50,23 +65,42 @@ Observable<T> FromRoutine(std::function<Routine(Observer<T>)> body) {
 template <class F, class T = std::decay_t<std::invoke_result_t<F&>>>
 Observable<T> EveryFrameChanges(F getter) {
     return Observable<T>([getter](const Observer<T>& o) {
+        // Read and delivered in two steps (see "Every-frame checks" above).
         // The last value lives in the check itself: it runs every frame for
         // every observer, so it keeps its state close.
-        auto check = [getter, last = std::optional<T>(), o]() mutable {
-            std::optional<T> v;
-            try {
-                v.emplace(getter());
-            } catch (...) {
-                o.OnError(std::current_exception());
-                return;
+        struct Check {
+            F getter;
+            Observer<T> o;
+            std::optional<T> last, seen;
+            std::exception_ptr error;
+            void Sample() {
+                try {
+                    seen.emplace(getter());
+                } catch (...) {
+                    seen.reset();
+                    error = std::current_exception();
+                }
             }
-            if (last && *last == *v) return;
-            last = std::move(v);
-            o.OnNext(*last);
+            void Deliver() {
+                if (error) {
+                    o.OnError(std::exchange(error, nullptr));
+                    return;
+                }
+                if (!seen) return;
+                if (last && *last == *seen) {
+                    seen.reset();
+                    return;
+                }
+                last = std::move(seen);
+                seen.reset();
+                o.OnNext(*last);
+            }
         };
-        check();
+        auto check = std::make_shared<Check>(Check{getter, o, {}, {}, {}});
+        check->Sample();
+        check->Deliver();
         if (o.IsStopped()) return Disposable();
-        return detail::RxLoop::Current().EveryFrame(std::move(check));
+        return detail::RxLoop::Current().EveryFrame([check] { check->Deliver(); }, [check] { check->Sample(); });
     });
 }
 

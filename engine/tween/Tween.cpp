@@ -45,7 +45,16 @@ int Tween::RunCount() const { return m_loops < 0 ? (m_inSequence ? 1 : INT_MAX) 
 void Tween::ApplyRun(int loop, double fraction) {
     bool backwards = m_loopType == LoopType::Yoyo && (loop % 2) == 1;
     float t = static_cast<float>(backwards ? 1.0 - fraction : fraction);
-    ApplyAt(loop, EaseValue(m_ease, t));
+    // The ends of a run are exact whatever the curve's rounding, so that a
+    // tween lands on its end value (or, running back, its start value).
+    ApplyAt(loop, t >= 1.0f ? 1.0f : t <= 0.0f ? 0.0f : EaseValue(m_ease, t));
+}
+
+bool Tween::AtEnd(double time) const {
+    if (time < m_delay) return false;
+    if (m_duration <= 0) return true;
+    int runs = RunCount();
+    return runs != INT_MAX && time - m_delay + kEndSlack >= static_cast<double>(m_duration) * runs;
 }
 
 bool Tween::Seek(double time) {
@@ -59,12 +68,8 @@ bool Tween::Seek(double time) {
     }
     double local = time - m_delay;
     int runs = RunCount();
-    if (m_duration <= 0) {
+    if (AtEnd(time)) {
         ApplyRun(runs == INT_MAX ? 0 : runs - 1, 1.0);
-        return true;
-    }
-    if (runs != INT_MAX && local + kEndSlack >= static_cast<double>(m_duration) * runs) {
-        ApplyRun(runs - 1, 1.0);
         return true;
     }
     double runsDone = std::floor(local / m_duration);
@@ -79,8 +84,17 @@ void Tween::Advance(double dt) {
         Finish(false);
         return;
     }
+    m_advancedFrame = Time::FrameCount();
     m_time += dt;
     if (Seek(m_time)) Finish(true);
+}
+
+bool Tween::EndsThisFrame() const {
+    if (m_finished || m_inSequence || m_loops < 0 || Time::InFixedStep()) return false;
+    int frame = Time::FrameCount();
+    if (m_createdFrame == frame || m_advancedFrame == frame) return false;
+    if (TargetGone()) return true;
+    return AtEnd(m_time + (m_unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime()));
 }
 
 void Tween::Finish(bool completed) {

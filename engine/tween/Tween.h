@@ -69,6 +69,14 @@ public:
 
     bool KeepWaiting() override { return IsPlaying(); }
 
+    // True while the tween is still playing but this frame's tween pass,
+    // which comes after the routines, will end it: its time is up (or its
+    // object is gone). A waiter stepped in the routine phase can count the
+    // tween finished in this frame instead of the next. False once this
+    // frame's pass has advanced it, inside the fixed step, and for tweens in
+    // a sequence or endless ones.
+    bool EndsThisFrame() const;
+
 protected:
     explicit Tween(float duration);
 
@@ -96,6 +104,7 @@ private:
     // Moves the tween to `time` seconds after its own start (delay
     // included). Returns true when that is at or past its end.
     bool Seek(double time);
+    bool AtEnd(double time) const;  // `time` is at or past the end
     void Advance(double dt);
     void Finish(bool completed);
     void ApplyRun(int loop, double fraction);
@@ -114,6 +123,7 @@ private:
     bool m_inSequence = false;
     double m_time = 0;
     int m_createdFrame = 0;
+    int m_advancedFrame = -1;
 };
 
 } // namespace Engine

@@ -18,9 +18,11 @@ namespace Engine {
 
 namespace detail {
 
+// Lerp gives b itself at e = 1: a + (b - a) * 1 is off by rounding (a move
+// from 1000 to 0.7 would stop at 0.69995), and a tween promises its end value.
 template <class V>
 struct TweenMath {
-    static V Lerp(const V& a, const V& b, float e) { return a + (b - a) * e; }
+    static V Lerp(const V& a, const V& b, float e) { return e == 1.0f ? b : a + (b - a) * e; }
     static V Add(const V& a, const V& b) { return a + b; }
     static V Sub(const V& a, const V& b) { return a - b; }
     static V Times(const V& a, float k) { return a * k; }
@@ -34,6 +36,7 @@ struct TweenMath {
 template <>
 struct TweenMath<Color> {
     static Color Lerp(const Color& a, const Color& b, float e) {
+        if (e == 1.0f) return b;
         return {a.r + (b.r - a.r) * e, a.g + (b.g - a.g) * e, a.b + (b.b - a.b) * e, a.a + (b.a - a.a) * e};
     }
     static Color Add(const Color& a, const Color& b) { return a + b; }
@@ -45,7 +48,9 @@ struct TweenMath<Color> {
 
 template <>
 struct TweenMath<Quaternion> {
-    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float e) { return glm::slerp(a, b, e); }
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float e) {
+        return e == 1.0f ? b : glm::slerp(a, b, e);
+    }
     static Quaternion Add(const Quaternion& a, const Quaternion& b) { return a * b; }
     static Quaternion Sub(const Quaternion& a, const Quaternion& b) { return glm::inverse(b) * a; }
     static Quaternion Times(const Quaternion& a, float k) { return glm::slerp(Quaternion(1, 0, 0, 0), a, k); }

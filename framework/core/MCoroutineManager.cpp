@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 namespace M {
@@ -97,7 +98,7 @@ void MCoroutineManager::GuardedPass() {
     try {
         UpdateCoroutinesOnce();
     } catch (const std::exception& e) {
-        Engine::Log::Error(e.what());
+        Engine::Log::Error(std::string("[MCoroutineManager] ") + e.what());
     } catch (...) {
         Engine::Log::Error("[MCoroutineManager] a routine raised an unknown error");
     }

@@ -12,10 +12,10 @@ std::shared_ptr<MCoroutineTime> MCoroutineTime::StartCoroutine(float delay, MCor
     return r;
 }
 
-void MCoroutineTime::StartAdditional() { targetTime = Engine::Time::GetTime() + delayTime; }
+void MCoroutineTime::StartAdditional() { targetTime = Engine::Time::GetTimeAsDouble() + delayTime; }
 
 bool MCoroutineTime::MoveNext() {
-    return StepUntil([this] { return Engine::Time::GetTime() >= targetTime; });
+    return StepUntil([this] { return Engine::Time::TimeReached(targetTime); });
 }
 
 std::string MCoroutineTime::ToString() const {

@@ -1,24 +1,35 @@
 #include "framework/core/MCoroutineYieldInstruction.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "framework/core/MCoroutineManager.h"
 
 namespace M {
 
 namespace {
-Engine::Routine WaitOnce(MCoroutineYieldInstruction::WaitObject wait, std::shared_ptr<bool> done) {
-    if (auto* seconds = std::get_if<Engine::WaitForSeconds>(&wait)) co_yield *seconds;
-    else co_yield std::get<Engine::WaitForEndOfFrame>(wait);
+Engine::Routine WaitForTheEnd(std::shared_ptr<bool> done) {
+    Engine::WaitForEndOfFrame end;
+    co_yield end;
     *done = true;
 }
 } // namespace
 
 MCoroutineYieldInstruction::MCoroutineYieldInstruction(WaitObject coroutine)
     : _coroutine(coroutine), _isDone(std::make_shared<bool>(false)) {
-    _internalEnumerator = MCoroutineManager::instance()->StartCoroutine(WaitOnce(coroutine, _isDone));
+    if (auto* seconds = std::get_if<Engine::WaitForSeconds>(&coroutine)) {
+        _targetTime = Engine::Time::GetTimeAsDouble() + seconds->seconds;
+        return;
+    }
+    _internalEnumerator = MCoroutineManager::instance()->StartCoroutine(WaitForTheEnd(_isDone));
 }
 
 MCoroutineYieldInstruction::~MCoroutineYieldInstruction() { StopInternal(); }
+
+bool MCoroutineYieldInstruction::Passed() {
+    if (!*_isDone && _coroutine && std::holds_alternative<Engine::WaitForSeconds>(*_coroutine))
+        *_isDone = Engine::Time::TimeReached(_targetTime);
+    return *_isDone;
+}
 
 void MCoroutineYieldInstruction::StopInternal() {
     if (_internalEnumerator == 0) return;

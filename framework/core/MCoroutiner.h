@@ -15,6 +15,16 @@
 // A new unregistered child is stepped twice in the step that yields it (once
 // inside its own Start, once by the parent). A parent that finds its child
 // ended only forgets it: the enumerator moves on at the next step.
+//
+// Timing on the scheduler: a child is seen over by the pass of the frame in
+// which its condition first holds (a wait or delay of x s yielded in frame F:
+// frame F + 60x at 60 fps; a tween: the frame whose tween pass ends it), and
+// the parent moves on in the next pass. A parent yielding a wait of x
+// therefore resumes x s plus one frame after it yielded (a wait of 0: on the
+// next pass). A loop whose period must be exactly x, such as repeated fire,
+// waits in its own body instead, so that no child stands between:
+//     const double due = Engine::Time::GetTimeAsDouble() + x;
+//     while (!Engine::Time::TimeReached(due)) co_yield nullptr;
 #include "framework/core/MCoroutine.h"
 
 #include "engine/routine/Routine.h"

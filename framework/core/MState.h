@@ -8,7 +8,10 @@
 // Writing the value that is already current does nothing. Otherwise prev
 // takes the old value and the handlers run in the order they were added; a
 // handler may write the state again, and that change runs completely before
-// the remaining handlers of the outer one. Handlers added or removed by a
+// the remaining handlers of the outer one. In the one-parameter form every
+// handler of the first list gets the new value, then every handler of the
+// with-prev list gets (current, prev) as they stood once the first list had
+// run, whatever an earlier one of them changed. Handlers added or removed by a
 // handler take effect from the next change. add... returns a token for
 // remove...; removing an unknown token does nothing. Main thread only.
 #include "engine/core/Enum.h"
@@ -128,8 +131,11 @@ public:
     void setState(T state) {
         if (!this->Assign(state)) return;
         _StateChangeHandler.Call(state);
-        // As they stand after the first list (a handler may have changed them).
-        _StateChangeWithPrevHandler.Call(this->_current, this->_prev);
+        // As they stand after the first list (a handler there may have
+        // changed them), the same for every handler of the second list even
+        // if one of those changes the state again.
+        const T current = this->_current, prev = this->_prev;
+        _StateChangeWithPrevHandler.Call(current, prev);
     }
 
     uint64_t addStateChangeHandler(Handler handler) { return _StateChangeHandler.Add(std::move(handler)); }

@@ -32,9 +32,10 @@ Disposable RxLoop::CancelHandle(const std::shared_ptr<Entry>& e) {
     });
 }
 
-Disposable RxLoop::EveryFrame(std::function<void()> fn) {
+Disposable RxLoop::EveryFrame(std::function<void()> fn, std::function<void()> sample) {
     auto e = std::make_shared<Entry>();
     e->fn = std::move(fn);
+    e->sample = std::move(sample);
     m_frame.push_back(e);
     return CancelHandle(e);
 }
@@ -117,7 +118,7 @@ void RxLoop::StepRoutines(bool endOfFrame) {
         bool ready = false;
         switch (t->wait) {
         case Task::Wait::Next: ready = !endOfFrame; break;
-        case Task::Wait::Seconds: ready = !endOfFrame && Time::GetTimeAsDouble() + 1e-7 >= t->until; break;
+        case Task::Wait::Seconds: ready = !endOfFrame && Time::TimeReached(t->until); break;
         case Task::Wait::EndOfFrame: ready = endOfFrame; break;
         case Task::Wait::Object: ready = !endOfFrame && (!t->object || !t->object->KeepWaiting()); break;
         }
@@ -133,11 +134,10 @@ void RxLoop::AfterRoutines() {
     StepRoutines(false);
 
     // Timers due now, earliest first; timers they add fire on a later pass.
-    double now = Time::GetTimeAsDouble() + 1e-7;
     std::vector<Timer> due;
     std::erase_if(m_timers, [&](Timer& t) {
         if (t.entry->cancelled) return true;
-        if (t.due > now) return false;
+        if (!Time::TimeReached(t.due)) return false;
         due.push_back(std::move(t));
         return true;
     });
@@ -155,7 +155,20 @@ void RxLoop::AfterRoutines() {
         }
     }
 
+    // Every check reads before any delivers, so that a handler's change is
+    // seen by all the other checks alike, in the next pass, whatever the
+    // order they subscribed in.
     size_t n = m_frame.size();
+    for (size_t i = 0; i < n; ++i) {
+        Entry* e = m_frame[i].get();
+        if (e->cancelled || !e->sample) continue;
+        try {
+            e->sample();
+        } catch (...) {
+            e->cancelled = true;
+            Log::Error("Exception while an every-frame stream read its value; it is stopped");
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         // Entries leave the list only after the pass, so e stays alive even
         // if the list grows meanwhile.

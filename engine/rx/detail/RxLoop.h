@@ -3,10 +3,11 @@
 // frame's stream pass (after the engine's routines). Internal to engine/rx.
 //
 // Per pass, in order: routines started by streams, due timers (scaled game
-// time, earliest first), then every-frame callbacks in the order they were
-// added. Work added during a pass waits for the next pass; work cancelled
-// during a pass is skipped at once. Routines waiting for the end of the
-// frame resume in the end-of-frame pass.
+// time, earliest first), then the every-frame entries: first every entry's
+// sample (reading what it watches), then every entry's callback, both in
+// the order they were added. Work added during a pass waits for the next
+// pass; work cancelled during a pass is skipped at once. Routines waiting
+// for the end of the frame resume in the end-of-frame pass.
 //
 // Handles returned here hold their entry weakly, so disposing one after
 // its Runtime is gone is harmless.
@@ -28,8 +29,10 @@ public:
     // The loop of the current Runtime (made on first use).
     static RxLoop& Current();
 
-    // Calls fn once in every stream pass from the next one on.
-    Disposable EveryFrame(std::function<void()> fn);
+    // Calls fn once in every stream pass from the next one on. sample, if
+    // given, runs before it in the same pass, before any entry's fn: what
+    // an fn changes is seen by the samples of the next pass only.
+    Disposable EveryFrame(std::function<void()> fn, std::function<void()> sample = {});
     // Calls fn once, in the first pass at which scaled game time has
     // reached now + seconds.
     Disposable After(double seconds, std::function<void()> fn);
@@ -52,6 +55,7 @@ public:
 private:
     struct Entry {
         std::function<void()> fn;
+        std::function<void()> sample;
         bool cancelled = false;
     };
     struct Timer {

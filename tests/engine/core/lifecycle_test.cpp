@@ -69,10 +69,18 @@ TEST_F(Lifecycle, CreatedActiveRunsAwakeEnableAtOnceThenStartBeforeFirstUpdate) 
     GameObject* a = GameObject::Create("a");
     a->AddComponent<Recorder>();
     EXPECT_EQ(journal.Take(), (Journal{"a:Awake", "a:OnEnable"}));
+    // Fixed steps follow game time (0.02 s each, 1/60 s frames, the first
+    // frame at time 0): none in frames 1 and 2, the first in frame 3.
     runtime.Frame();
-    EXPECT_EQ(journal.Take(), (Journal{"a:FixedUpdate", "a:Start", "a:Update", "a:LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Journal{"a:Start", "a:Update", "a:LateUpdate"}));
     runtime.Frame();
-    EXPECT_EQ(journal.Take(), (Journal{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Journal{"a:Update", "a:LateUpdate"}));
+    // One made between frames gets the next frame's fixed step before its Start.
+    GameObject::Create("b")->AddComponent<Recorder>();
+    journal.Take();
+    runtime.Frame();
+    EXPECT_EQ(journal.Take(), (Journal{"a:FixedUpdate", "b:FixedUpdate", "b:Start", "a:Update", "b:Update",
+                                       "a:LateUpdate", "b:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWaitsForActivationAndDeactivationDisablesChildren) {

@@ -92,3 +92,36 @@ TEST_F(Routines, SecondsWaitFollowsTimeScale) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "done@61");
 }
+
+namespace {
+// Starts, in its LateUpdate of frame 2, a routine that first waits for the
+// end of the frame.
+class LateStarter : public Behaviour {
+    VW_COMPONENT(LateStarter)
+public:
+    Routines* test = nullptr;
+    void LateUpdate() override {
+        if (Time::FrameCount() != 2) return;
+        StartCoroutine([](Routines* t) -> Routine {
+            co_yield WaitForEndOfFrame();
+            t->Mark("late-started");
+        }(test));
+    }
+};
+} // namespace
+
+TEST_F(Routines, EndOfFrameWaitsStartedLateInTheFrameMeanThisFrame) {
+    host->GetGameObject()->AddComponent<LateStarter>()->test = this;
+    auto inner = [](Routines* t) -> Routine {
+        co_yield WaitForEndOfFrame();
+        t->Mark("inner");
+    };
+    auto outer = [inner](Routines* t) -> Routine {
+        co_yield nullptr;
+        t->host->StartCoroutine(inner(t));  // inside this routine's step of frame 1
+        t->Mark("outer");
+    };
+    host->StartCoroutine(outer(this));
+    runtime.RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer@1", "inner@1", "late-started@2"}));
+}

@@ -1,6 +1,10 @@
 #pragma once
-// A fresh Runtime on the virtual clock (one fixed step of 0.02 s per frame)
-// with a loaded scene, and helpers that build bodies the way game templates do.
+// A fresh Runtime on the virtual clock with a loaded scene, and helpers that
+// build bodies the way game templates do. Physics tests count physics steps,
+// so their frames last exactly one fixed step (a 50 fps clock; the game's
+// 60 fps frame loop runs five steps in six frames), and the first frame,
+// which advances no time, has run before the test begins: every Frame() of
+// a test is one 0.02 s step.
 #include "engine/core/Layers.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -18,12 +22,18 @@ namespace PhysicsTest {
 
 using namespace Engine;
 
+inline RuntimeConfig OneStepPerFrame(RuntimeConfig config = {}) {
+    config.frameDelta = config.fixedDelta;
+    return config;
+}
+
 struct PhysicsFixture : ::testing::Test {
-    Runtime runtime;
+    Runtime runtime{OneStepPerFrame()};
     PhysicsFixture() {
         RegisterPhysicsComponents();
         SceneManager::RegisterScene("PhysicsTest", [](Scene&) {});
         SceneManager::LoadScene("PhysicsTest");
+        runtime.Frame();
     }
 
     static GameObject* Box(const std::string& name, const Vector3& pos, const Vector3& size = Vector3(0.2f)) {

@@ -214,10 +214,11 @@ TEST_F(Life, CopiesCarryTheirSettingsAndGetTheirOwnBodies) {
 TEST(PhysicsPrefabs, TemplatesTakeNoPartAndTheirCopiesDo) {
     RuntimeConfig config;
     config.assetRoot = VW_TEST_DATA "/engine/physics";
-    Runtime runtime(config);
+    Runtime runtime(PhysicsTest::OneStepPerFrame(config));
     RegisterPhysicsComponents();
     SceneManager::RegisterScene("PhysicsTest", [](Scene&) {});
     SceneManager::LoadScene("PhysicsTest");
+    runtime.Frame();
 
     GameObject* voxel = Resources::Load<GameObject>("Prefabs/Voxel");
     GameObject* bullet = Resources::Load<GameObject>("Prefabs/Bullet");

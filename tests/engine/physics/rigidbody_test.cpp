@@ -1,5 +1,6 @@
 // Force modes, the explosion push, per-body gravity, the weightless rule
 // and kinematic switching.
+#include "engine/core/Time.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include <chrono>
@@ -239,6 +240,37 @@ TEST_F(Bodies, DragSlowsByItsRule) {
     rb->SetVelocity(Vector3(1, 0, 0));
     runtime.Frame();
     EXPECT_NEAR(rb->Velocity().x, 1 / (1 + 5 * 0.02f), 1e-4f);
+}
+
+// Counts the fixed steps.
+class StepCounter : public Behaviour {
+    VW_COMPONENT(StepCounter)
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST(PhysicsSteps, TheVirtualClockStepsByScaledGameTimeLikeTheRealOne) {
+    struct Case { float timeScale; int steps; float moved; };
+    // One second of frames (60 of 1/60 s): the steps of that much scaled
+    // time, and a body at 1 m/s moves as far as game time says.
+    const Case cases[] = {{1.0f, 50, 1.0f}, {0.5f, 25, 0.5f}, {2.0f, 100, 2.0f}, {0.0f, 0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeScale);
+        Runtime runtime;
+        RegisterPhysicsComponents();
+        SceneManager::RegisterScene("PhysicsTest", [](Scene&) {});
+        SceneManager::LoadScene("PhysicsTest");
+        Rigidbody* rb = PhysicsFixture::Voxel("v", Vector3(0));
+        auto* counter = rb->GetGameObject()->AddComponent<StepCounter>();
+        runtime.Frame();  // the first frame, at time 0
+        Time::SetTimeScale(c.timeScale);
+        rb->SetVelocity(Vector3(1, 0, 0));
+        counter->steps = 0;
+        runtime.RunFrames(60);
+        EXPECT_EQ(counter->steps, c.steps);
+        EXPECT_NEAR(rb->GetTransform()->Position().x, c.moved, 1e-4f);
+    }
 }
 
 // A fixed step that takes longer than the time it simulates.

@@ -258,3 +258,92 @@ TEST_F(Streams, HandlesOutliveTheirRuntime) {
     d.Dispose();  // must not touch the gone loop
     EXPECT_TRUE(d.IsDisposed());
 }
+
+namespace {
+// A touch state machine wired the way the game's touch controller is: two
+// every-frame observations of gesture states, a hold timer on a routine
+// stream, and a third every-frame observation that ends a one-frame Fire.
+enum class Gesture { Idle, Possible, Changed };
+enum class Touch { None, Fire, LoopFire, CameraMove };
+
+struct TouchChain {
+    Gesture one = Gesture::Idle, multi = Gesture::Idle;
+    ReactiveProperty<Touch> state{Touch::None};
+    float hold = 0;
+    std::vector<Disposable> bag;
+    std::vector<std::string> events;
+
+    void Mark(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::FrameCount())); }
+    static Routine HoldTimer(Observer<float> o, TouchChain* c, float start) {
+        float t = start;
+        while (c->one == Gesture::Possible) {
+            t -= 0.1f;
+            o.OnNext(t);
+            co_yield WaitForSeconds(0.1f);
+            if (t <= 0) {
+                c->state = Touch::LoopFire;
+                break;
+            }
+        }
+        o.OnCompleted();
+    }
+    // A once-per-frame observer of the state, as a view would keep.
+    void Watch(const std::string& name) {
+        bag.push_back(Rx::EveryFrameChanges([this] { return state.Value(); }).Subscribe([this, name](const Touch& t) {
+            if (t == Touch::Fire) Mark(name + " saw Fire");
+        }));
+    }
+    void Init() {
+        // The shooter: told at once, during the assignment.
+        bag.push_back(state.Subscribe([this](const Touch& t) {
+            if (t == Touch::Fire) Mark("shot");
+            if (t == Touch::LoopFire) Mark("loop");
+        }));
+        Watch("early view");
+        bag.push_back(Rx::EveryFrameChanges([this] { return one; }).Subscribe([this](const Gesture& g) {
+            if (g == Gesture::Possible) {
+                hold = 0.5f;
+                Rx::FromRoutine<float>([this](Observer<float> o) { return HoldTimer(o, this, 0.5f); })
+                    .Subscribe([this](const float& t) { hold = t; });
+            } else if (g == Gesture::Changed && hold > 0 && state.Value() != Touch::LoopFire) {
+                state = Touch::CameraMove;
+            } else if (g == Gesture::Idle) {
+                if (state.Value() == Touch::LoopFire || state.Value() == Touch::CameraMove) state = Touch::None;
+                else if (state.Value() == Touch::None && hold > 0) state = Touch::Fire;
+            }
+        }));
+        bag.push_back(Rx::EveryFrameChanges([this] { return multi; }).Subscribe([this](const Gesture& g) {
+            if (g == Gesture::Idle) state = Touch::None;
+        }));
+        bag.push_back(Rx::EveryFrameChanges([this] { return state.Value(); }).Subscribe([this](const Touch& t) {
+            if (t == Touch::Fire) state = Touch::None;
+        }));
+        Watch("late view");
+    }
+};
+} // namespace
+
+TEST_F(Streams, AOneFrameStateSetByAnEveryFrameCheckLastsUntilTheNextPass) {
+    TouchChain touch;
+    touch.Init();
+    runtime.Frame();
+    touch.one = Gesture::Possible;  // finger down
+    runtime.RunFrames(10);          // frames 2..11
+    touch.one = Gesture::Idle;      // lifted after 0.15 s
+    runtime.Frame();                // 12: Fire
+    EXPECT_EQ(touch.state.Value(), Touch::Fire) << "Fire lasts into the next frame";
+    runtime.Frame();                // 13: the state check sees it and ends it
+    EXPECT_EQ(touch.state.Value(), Touch::None);
+    runtime.RunFrames(5);
+    EXPECT_EQ(touch.events, (std::vector<std::string>{"shot@12", "early view saw Fire@13", "late view saw Fire@13"}));
+
+    // A finger held still: repeated fire six waits of 0.1 s after it went down.
+    touch.events.clear();
+    const int down = Time::FrameCount() + 1;
+    touch.one = Gesture::Possible;
+    runtime.RunFrames(40);
+    touch.one = Gesture::Idle;
+    runtime.Frame();
+    EXPECT_EQ(touch.events, (std::vector<std::string>{"loop@" + std::to_string(down + 36)}));
+    EXPECT_EQ(touch.state.Value(), Touch::None);
+}

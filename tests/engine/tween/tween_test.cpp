@@ -84,6 +84,29 @@ TEST_F(TweenFixture, EachKindReachesItsExactEndValueAtItsDuration) {
     }
 }
 
+TEST_F(TweenFixture, MovesFromFarAwayEndOnTheirEndValueExactly) {
+    // start + (end - start) x 1 rounds off the end value by up to half a
+    // unit in the last place of the start value.
+    const Ease eases[] = {Ease::Default, Ease::Linear, Ease::InOutSine, Ease::OutBack, Ease::InOutElastic,
+                          Ease::OutBounce, Ease::Flash};
+    for (Ease ease : eases) {
+        SCOPED_TRACE(EnumName(ease));
+        tr->SetLocalPosition({1000.3f, -12345.6f, 7.7e5f});
+        Tweens::LocalMove(tr, {0.7f, 0.1f, -0.3f}, 0.5f)->SetEase(ease);
+        Color color(1000, -3, 0.5f, 77);
+        Tweens::To<Color>([&] { return color; }, [&](const Color& c) { color = c; }, Color(0.7f, 0.1f, 0.3f, 0.9f), 0.5f)
+            ->SetEase(ease);
+        runtime.RunFrames(Frames(0.5));
+        EXPECT_EQ(tr->LocalPosition(), Vector3(0.7f, 0.1f, -0.3f));
+        EXPECT_EQ(color, Color(0.7f, 0.1f, 0.3f, 0.9f));
+    }
+    // Two runs back and forth end exactly where they began.
+    float v = 1000.3f;
+    Tweens::To<float>([&] { return v; }, [&](const float& x) { v = x; }, 0.7f, 0.25f)->SetLoops(2, LoopType::Yoyo);
+    runtime.RunFrames(Frames(0.5));
+    EXPECT_EQ(v, 1000.3f);
+}
+
 TEST_F(TweenFixture, StartValueIsTakenWhenTheDelayEnds) {
     auto tw = Tweens::LocalMove(tr, {10, 0, 0}, 1.0f);
     tw->SetDelay(0.5f).SetEase(Ease::Linear);

@@ -108,7 +108,7 @@ TEST_F(Kinds, ReStartRestartsDelaysButNotEnumerators) {
     auto delay = MCoroutineTime::StartCoroutine(0.5f);
     runtime.RunFrames(12);  // 0.2 s in
     delay->ReStart();
-    EXPECT_FLOAT_EQ(delay->targetTime, Time::GetTime() + 0.5f);
+    EXPECT_DOUBLE_EQ(delay->targetTime, Time::GetTimeAsDouble() + 0.5f);
     EXPECT_TRUE(delay->IsRegisted());
 }
 
@@ -120,6 +120,18 @@ TEST_F(Kinds, DelaysOfZeroFinishInsideTheirOwnStart) {
     auto rt = std::make_shared<MCoroutineRealtime>(0.0f);
     rt->Start(false);
     EXPECT_EQ(rt->state(), COROUTINE_STATE::DONE);
+}
+
+TEST_F(Kinds, DelaysAreFrameExactAfterMinutesOfPlay) {
+    runtime.RunFrames(12001);  // t = 200 s
+    std::vector<int> lengths;
+    for (int i = 0; i < 600; ++i) {
+        const int started = Time::FrameCount();
+        MCoroutineTime::StartCoroutine(0.1f, [&lengths, started](auto&) { lengths.push_back(Time::FrameCount() - started); });
+        runtime.Frame();
+    }
+    runtime.RunFrames(6);
+    EXPECT_EQ(lengths, std::vector<int>(600, 6)) << "every 0.1 s delay lasts six 1/60 s frames";
 }
 
 TEST_F(Kinds, DelaysFollowScaledTimeAndRealtimeDoesNot) {

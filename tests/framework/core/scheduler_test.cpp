@@ -114,24 +114,30 @@ TEST(SchedulerPass, SteppingRules) {
              MCoroutiner::StartCoroutine(Steps(&j, "C", 3));
          },
          4, {"A0@0", "E0@0", "C0@0", "A1@1", "A2@2", "E-done@2", "C1@2", "A3@3", "C2@3", "C3@4"}, 1},
-        {"a timed engine wait resumes its parent two passes after the engine runner saw it pass",
+        {"a timed engine wait is seen over by the pass of the frame its time is up in; the parent resumes on the next",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
                  j->Mark("P0");
-                 co_yield WaitForSeconds(0.09f);  // passes in frame 7 (time 0.1)
+                 co_yield WaitForSeconds(0.09f);  // up in frame 7 (time 0.1)
                  j->Mark("P1");
+                 co_yield WaitForSeconds(0.1f);  // from frame 8: up in frame 14
+                 j->Mark("P2");
+                 co_yield WaitForSeconds(0.0f);  // over inside its own start
+                 j->Mark("P3");
              }(&j));
          },
-         10, {"P0@0", "P1@9"}},
-        {"an end-of-frame wait resumes its parent two passes after the frame it ends",
+         16, {"P0@0", "P1@8", "P2@15", "P3@16"}},
+        {"an end-of-frame wait resumes its parent two passes after the frame it ends, also when yielded in a pass",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
                  j->Mark("P0");
                  co_yield WaitForEndOfFrame();  // the engine runner sees it at the end of frame 1
                  j->Mark("P1");
+                 co_yield WaitForEndOfFrame();  // yielded in frame 3's pass: the end of frame 3
+                 j->Mark("P2");
              }(&j));
          },
-         4, {"P0@0", "P1@3"}},
+         6, {"P0@0", "P1@3", "P2@5"}},
         {"a scene load resumes its parent two passes after the load is done",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
@@ -160,17 +166,18 @@ TEST(SchedulerPass, SteppingRules) {
              m->Start(true);
          },
          5, {"m0@0", "m1@1", "m2@2", "m0@2", "m1@3", "m2@4"}},
-        {"a tween holds its parent until the tween pass that ends it has run",
+        {"a tween is seen over by the pass of the frame whose tween pass ends it; the parent resumes on the next",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
                  j->Mark("P0");
                  auto value = std::make_shared<float>(0.0f);
                  auto tween = Tweens::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 0.1f);
                  co_yield tween;  // a named local: g++ 12 mishandles temporaries in a yield operand
-                 j->Mark("P1");  // the tween ends in frame 7's tween pass, after that frame's routines
+                 // The tween ends in frame 7's tween pass, after that frame's routines.
+                 j->Mark("P1=" + std::to_string(*value));
              }(&j));
          },
-         10, {"P0@0", "P1@9"}},
+         10, {"P0@0", "P1=1.000000@8"}},
         {"an unstarted routine that is not auto-start is only forgotten",
          [](Journal& j) {
              MCoroutiner::StartCoroutine([](Journal* j) -> Routine {
@@ -193,7 +200,7 @@ TEST(SchedulerPass, SteppingRules) {
         EXPECT_EQ(j.lines, c.expected);
         EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
         if (c.errors) {
-            EXPECT_TRUE(log.Contains("boom"));
+            EXPECT_TRUE(log.Contains("[MCoroutineManager] boom")) << "the error line names the scheduler";
         }
     }
 }
@@ -242,4 +249,56 @@ TEST(SchedulerPass, DestroyedManagerIsReplacedAndKeepsItsRoutines) {
     MCoroutiner::StartCoroutine(Steps(&j, "B", 1));
     w.runtime.Frame();
     EXPECT_EQ(j.lines, (std::vector<std::string>{"A0@0", "A1@1", "B0@2", "A2@3", "B1@3"}));
+}
+
+namespace {
+// A repeated-fire routine: a shot, then a wait of `interval` in scaled game
+// time, endlessly; `form` is how it waits.
+enum class WaitForm { Polled, EngineWait, Delay };
+Routine LoopFire(std::vector<int>* shots, float interval, WaitForm form) {
+    for (;;) {
+        shots->push_back(Time::FrameCount());
+        switch (form) {
+        case WaitForm::Polled: {
+            const double due = Time::GetTimeAsDouble() + interval;
+            while (!Time::TimeReached(due)) co_yield nullptr;
+            break;
+        }
+        case WaitForm::EngineWait: {
+            WaitForSeconds wait(interval);
+            co_yield wait;
+            break;
+        }
+        case WaitForm::Delay: {
+            auto delay = std::make_shared<MCoroutineTime>(interval);
+            co_yield delay;
+            break;
+        }
+        }
+    }
+}
+} // namespace
+
+TEST(SchedulerTiming, RepeatedFireKeepsItsIntervalAfterMinutesOfPlay) {
+    // A loop that waits in its own body repeats exactly every interval; one
+    // that yields the wait as a child resumes one pass after the child is
+    // over, so its period is the wait plus one frame.
+    struct Case { const char* name; WaitForm form; int period; };
+    const Case cases[] = {
+        {"polled in the body", WaitForm::Polled, 6},
+        {"an engine wait as a child", WaitForm::EngineWait, 7},
+        {"a delay routine as a child", WaitForm::Delay, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.runtime.RunFrames(14000);  // about 233 s of play
+        std::vector<int> shots;
+        auto fire = MCoroutiner::StartCoroutine(LoopFire(&shots, 0.1f, c.form), nullptr, true);
+        w.runtime.RunFrames(600);
+        fire->Dispose();
+        std::vector<int> periods;
+        for (size_t i = 1; i < shots.size(); ++i) periods.push_back(shots[i] - shots[i - 1]);
+        EXPECT_EQ(periods, std::vector<int>(600 / c.period, c.period));
+    }
 }

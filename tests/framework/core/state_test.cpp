@@ -58,6 +58,24 @@ TEST(StateHolder, HandlersRunInOrderAndANestedChangeCompletesFirst) {
     EXPECT_EQ(s.prev(), MStateCommon::READY);
 }
 
+TEST(StateHolder, WithPrevHandlersAllGetTheStateAsTheFirstListLeftIt) {
+    MState<MStateCommon> s(MStateCommon::NONE);
+    std::vector<std::string> seen;
+    auto record = [&](const char* who) {
+        return [&seen, who](MStateCommon c, MStateCommon p) {
+            seen.push_back(std::string(who) + ":" + Engine::EnumName(c) + "<-" + Engine::EnumName(p));
+        };
+    };
+    s.addStateChangeWithPrevHandler([&, first = record("first")](MStateCommon c, MStateCommon p) {
+        first(c, p);
+        if (c == MStateCommon::READY) s.current(MStateCommon::WORKING);
+    });
+    s.addStateChangeWithPrevHandler(record("second"));
+    s.current(MStateCommon::READY);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first:READY<-NONE", "first:WORKING<-READY", "second:WORKING<-READY",
+                                              "second:READY<-NONE"}));
+}
+
 TEST(StateHolder, CommonStateTests) {
     struct Row { MStateCommon state; bool abailable, done, ready; };
     const Row rows[] = {
