@@ -79,6 +79,12 @@ void VertexPointLight::OnDisable() {
     _isRegisted = false;
 }
 
+void VertexPointLight::OnDestroy() {
+    if (!_isRegisted) return;
+    if (auto* m = VertexLightManager::Existing()) m->RemovePointLight(this);
+    _isRegisted = false;
+}
+
 void VertexPointLight::SetPriority(int32_t value) {
     if (value == _priority) return;
     if (_isRegisted) {

@@ -200,7 +200,7 @@ void AudioSystem::Stop(AudioSource& s) {
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& s) const {
-    if (!m_open) return Time::UnscaledTimeAsDouble() < s.m_silentEnd;
+    if (!m_open) return Time::UnscaledTimeAsDouble() + 1e-7 < s.m_silentEnd;  // the slack of every timed wait
     const int c = s.m_channel;
     return c >= 0 && m_playing[c].Get() == &s && Mix_Playing(c);
 }

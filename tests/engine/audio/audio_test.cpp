@@ -99,9 +99,9 @@ TEST_F(Audio, WithoutADeviceEveryCallIsValidAndPlayingFollowsTheClip) {
     EXPECT_EQ(log.Count(LogLevel::Info, "[Audio]"), 1);
     s->SetVolume(0.3f);
     s->SetPitch(2.0f);
-    runtime.RunFrames(29);
+    runtime.RunFrames(30);  // the first frame lasts no time: 29/60 s
     EXPECT_TRUE(s->isPlaying());
-    runtime.RunFrames(2);
+    runtime.RunFrames(1);
     EXPECT_FALSE(s->isPlaying()) << "a 0.5 s clip ends after 0.5 s of game time";
     s->m_loop = true;
     s->Play();
