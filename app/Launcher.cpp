@@ -4,6 +4,7 @@
 
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
@@ -43,7 +44,10 @@ int WriteScreenshot(const std::string& file, int width, int height) {
 // Everything the game needs in the runtime, then the start scene.
 void StartGame(const AppOptions& o) {
     if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
-    if (o.seed) Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+    if (o.seed) {
+        Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+        Engine::Random::InitState(static_cast<uint32_t>(o.seed));
+    }
     Kelvo::Manager::RegisterGame();
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }

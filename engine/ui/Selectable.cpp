@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -12,8 +13,18 @@ bool Selectable::IsInteractable() const {
     return m_interactable && IsActiveAndEnabled() && CanvasGroup::Interactable(GetGameObject());
 }
 
+namespace {
+struct ClickFeedback : Subsystem {
+    Event<Selectable*> clicked;
+};
+} // namespace
+
+Event<Selectable*>& Selectable::AnyClicked() { return Runtime::Current().System<ClickFeedback>().clicked; }
+
 void Button::Press() {
-    if (IsInteractable()) m_onClick.Invoke();
+    if (!IsInteractable()) return;
+    m_onClick.Invoke();
+    AnyClicked().Invoke(this);
 }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }
@@ -25,7 +36,9 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) SetIsOn(!m_isOn);
+    if (!IsInteractable()) return;
+    SetIsOn(!m_isOn);
+    AnyClicked().Invoke(this);
 }
 
 float Slider::Clean(float v) const {

@@ -20,6 +20,9 @@ public:
     bool IsInteractable() const;
     // A pointer is down on it right now.
     bool IsPressed() const { return m_pressed; }
+    // Every click that a button or toggle of the current Runtime takes (for
+    // feedback such as a click sound), after the control's own handlers.
+    static Event<Selectable*>& AnyClicked();
 
     void OnPointerDown(PointerEventData& e) override { m_pressed = true; }
     void OnPointerUp(PointerEventData& e) override { m_pressed = false; }

@@ -1,5 +1,6 @@
 #include "game/manager/GameSetup.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -14,12 +15,14 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIComponents.h"
 #include "framework/core/Registration.h"
+#include "framework/lights/VertexLightManager.h"
 #include "framework/ui/Registration.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/data/DataComponents.h"
 #include "game/manager/AdsControl.h"
 #include "game/manager/ApplicationManager.h"
 #include "game/view/AdsPopupUI.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 #include "voxels/VoxelComponents.h"
 
@@ -36,6 +39,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<View::LoadingUI>();
     Engine::ComponentRegistry::Register<AdsControl>();
     Engine::ComponentRegistry::Register<View::AdsPopupUI>();
+    Engine::ComponentRegistry::Register<SoundControl>();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty
@@ -59,6 +63,8 @@ void RegisterGame() {
     Engine::RegisterLocalizationComponents();
     Engine::RegisterFrameworkCoreComponents();
     Engine::RegisterFrameworkUIComponents();
+    Engine::RegisterAudioComponents();
+    M::RegisterFrameworkLightComponents();
     MVoxels::RegisterVoxelComponents();
     Data::RegisterDataComponents();
     RegisterGameComponents();

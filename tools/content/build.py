@@ -15,12 +15,12 @@ Resource paths (no extension) that other code refers to:
   Textures/Map/<Map>                            map thumbnails
   Data/STBlock/STBlockPrefabsData               the vehicle table: both templates of each vehicle
   Data/STMap/STMapPrefabsData                   the map table: scenery template and thumbnail of each map
+  Sounds/...                                    missile, mine and interface sounds, music (see sounds.py)
 """
 import json
 import math
 
-from . import geometry, maps, png, raster, vehicles, voxelize
-from . import ads
+from . import ads, geometry, maps, png, raster, sounds, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -30,7 +30,7 @@ THUMBNAIL = 256
 # Folders (and single files) whose content is entirely the generator's.
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
-         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
+         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset", "Sounds"]
 OWNED += ads.OWNED
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
@@ -170,4 +170,5 @@ def generate():
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
     out.update(ads.generate())
+    out.update(sounds.generate())
     return out
