@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Font.h"
 #include "engine/input/InputSystem.h"
 #include "engine/localization/LocalizedText.h"
@@ -42,8 +43,13 @@ UISystem::~UISystem() {
 
 void UISystem::BuildOverlay(std::vector<OverlayDraw>& draws, int width, int height) {
     RebuildLayout();
+    m_laidOutForDrawing = Time::FrameCount();
     if (!m_drawer) m_drawer = std::make_unique<detail::UIDrawer>();
     m_drawer->Build(RootCanvases(), DefaultFont(), draws);
+}
+
+void UISystem::EndOfFrame() {
+    if (m_laidOutForDrawing != Time::FrameCount()) RebuildLayout();
 }
 
 UISystem& UISystem::Get() { return Runtime::Current().System<UISystem>(); }

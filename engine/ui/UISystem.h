@@ -52,10 +52,12 @@ public:
     std::optional<Vector2> ClickPointOf(const std::string& path, std::string& error) const;
 
     // Runs the layout groups and size fitters of every canvas, parents
-    // first. Done at the end of every frame and before drawing; call it
-    // after changing a layout to read the new rectangles at once.
+    // first. Done once per frame: before drawing, or at the end of a frame
+    // that drew nothing (headless); call it after changing a layout to read
+    // the new rectangles at once. Texts keep their layouts between passes
+    // while they stay the same.
     void RebuildLayout();
-    void EndOfFrame() override { RebuildLayout(); }
+    void EndOfFrame() override;
 
     // Appends the screen-space canvases, bottom first, to the renderer's
     // screen overlay (the renderer calls this after its cameras in every
@@ -79,6 +81,7 @@ private:
     std::shared_ptr<Font> m_font;
     std::unique_ptr<detail::UIDrawer> m_drawer;
     int m_overlay = 0;
+    int m_laidOutForDrawing = -1;  // frame whose drawing ran the layout
     bool m_fontTried = false;
 };
 
