@@ -97,14 +97,15 @@ void SdlInputSource::Handle(const void* raw) {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
         Vector2 steps(e.wheel.preciseX, e.wheel.preciseY);
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-        bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-        m_wheel.push_back({FromWindow(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), steps, shift});
+        m_wheel.push_back({FromWindow(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), steps, m_shift});
         return;
     }
     case SDL_KEYDOWN:
+        m_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         if (e.key.keysym.sym == SDLK_SPACE && (e.key.keysym.mod & KMOD_SHIFT)) m_mouse.ChordDown(m_mouse.Cursor());
         return;
     case SDL_KEYUP:
+        m_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         if (e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_LSHIFT || e.key.keysym.sym == SDLK_RSHIFT)
             m_mouse.ChordUp();
         return;

@@ -47,6 +47,7 @@ private:
         bool shift;
     };
     std::vector<Wheel> m_wheel;  // stamped at Poll
+    bool m_shift = false;        // as the last key event left it
     std::map<std::pair<int64_t, int64_t>, int64_t> m_fingers;
     int64_t m_nextFinger = 1;
 };

@@ -1,6 +1,7 @@
 // A scrolling list under play: two fingers on it, the mouse wheel, and
 // scripted clicks on rows that are scrolled out of view or covered.
 #include "engine/core/Log.h"
+#include "engine/input/SdlInputSource.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/UIFixture.h"
+
+#include <SDL.h>
 
 #include <sstream>
 
@@ -78,6 +81,44 @@ TEST_F(Lists, TheWheelScrollsTheListUnderTheCursor) {
     EXPECT_FLOAT_EQ(ContentTop(), 450);
     Play("0.6 wheel 700 300 -2", 12);  // beside the list: no scroll
     EXPECT_FLOAT_EQ(ContentTop(), 450);
+}
+
+// The window's wheel: a sideways wheel, or the vertical one with Shift held,
+// scrolls a sideways list.
+TEST_F(Lists, ASidewaysWheelOrShiftScrollsSideways) {
+    GameObject* strip = Box("Strip", canvas->GetGameObject(), {0, 250}, {400, 80});  // x 200..600, y 510..590
+    strip->AddComponent<Image>();
+    auto* sideways = strip->AddComponent<ScrollRect>();
+    sideways->m_horizontal = true;
+    sideways->m_vertical = false;
+    GameObject* cards = Make("Cards", strip, {0, 0}, {0, 1}, {500, 0}, {1000, 0});  // x 200..1200
+    sideways->m_content = RT(cards);
+    auto* sdl = InputSystem::Get().AddSource<SdlInputSource>(800, 600);
+    auto send = [&](const SDL_Event& e) {
+        sdl->Handle(&e);
+        runtime.RunFrames(2);
+    };
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.mouseX = 400;
+    wheel.wheel.mouseY = 50;  // window rows from the top: y 550
+    wheel.wheel.preciseX = 1;  // to the right: shows what is to the right
+    send(wheel);
+    EXPECT_FLOAT_EQ(RT(cards)->ScreenRect().x, 200 - sideways->m_scrollSensitivity);
+    SDL_Event shift{};
+    shift.type = SDL_KEYDOWN;
+    shift.key.keysym.sym = SDLK_LSHIFT;
+    shift.key.keysym.mod = KMOD_LSHIFT;
+    send(shift);
+    wheel.wheel.preciseX = 0;
+    wheel.wheel.preciseY = -2;  // towards the user, with Shift: to the right
+    send(wheel);
+    EXPECT_FLOAT_EQ(RT(cards)->ScreenRect().x, 200 - 3 * sideways->m_scrollSensitivity);
+    shift.type = SDL_KEYUP;
+    shift.key.keysym.mod = KMOD_NONE;
+    send(shift);
+    send(wheel);  // without Shift the vertical wheel moves this list nowhere
+    EXPECT_FLOAT_EQ(RT(cards)->ScreenRect().x, 200 - 3 * sideways->m_scrollSensitivity);
 }
 
 TEST_F(Lists, AScriptedClickHitsOnlyWhatIsVisibleAndSaysWhyNot) {
