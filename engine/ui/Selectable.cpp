@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -20,6 +21,12 @@ struct ClickFeedback : Subsystem {
 } // namespace
 
 Event<Selectable*>& Selectable::AnyClicked() { return Runtime::Current().System<ClickFeedback>().clicked; }
+void Selectable::OnPointerDown(PointerEventData& e) {
+    if (!IsInteractable()) return;
+    if (std::find(m_pressers.begin(), m_pressers.end(), e.pointerId) == m_pressers.end()) m_pressers.push_back(e.pointerId);
+}
+
+void Selectable::OnPointerUp(PointerEventData& e) { std::erase(m_pressers, e.pointerId); }
 
 void Button::Press() {
     if (!IsInteractable()) return;
@@ -91,14 +98,19 @@ void Slider::SetFromPointer(Vector2 screen) {
 void Slider::OnPointerDown(PointerEventData& e) {
     if (!IsInteractable()) return;
     Selectable::OnPointerDown(e);
+    if (m_owner >= 0 && m_owner != e.pointerId && IsPressed()) return;
+    m_owner = e.pointerId;
     SetFromPointer(e.position);
 }
 
 void Slider::OnDrag(PointerEventData& e) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable() || e.pointerId != m_owner) return;
     SetFromPointer(e.position);
 }
 
-void Slider::OnPointerUp(PointerEventData& e) { Selectable::OnPointerUp(e); }
+void Slider::OnPointerUp(PointerEventData& e) {
+    Selectable::OnPointerUp(e);
+    if (e.pointerId == m_owner) m_owner = -1;
+}
 
 } // namespace Engine
