@@ -99,12 +99,13 @@ void Rigidbody::SetUseGravity(bool on) {
     if (!b || !b->rigid) return;
     auto& w = detail::World::Get();
     w.Unpark(*b);
+    const bool wasWeightless = b->weightless, wasHeld = b->held;
     b->weightless = !on;
-    if (b->kind == Body::Kind::Dynamic) HoldIfAtRest(*b);
+    if (b->kind == Body::Kind::Dynamic)
+        w.SetHeld(*b, b->rigid->getLinearVelocity().isZero() && b->rigid->getAngularVelocity().isZero(), false);
     b->rigid->setGravity(on ? ToBt(w.Gravity()) : btVector3(0, 0, 0));
-    // The pair filter depends on the flag: the body re-enters the broadphase
-    // so its pairs are made again at once.
-    w.Dynamics().refreshBroadphaseProxy(b->rigid);
+    // The pair filter reads both flags: the body's pairs follow them at once.
+    w.RefilterPairs(*b, wasWeightless, wasHeld);
     if (on) b->rigid->activate(true);
 }
 
