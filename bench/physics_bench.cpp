@@ -19,7 +19,9 @@
 // (as a blast sets them loose) and then lose it again (as a reset puts them
 // back), one call each, beside a sleeping pile of P loose cubes. Counters:
 // ms_on, ms_off (the 300 calls of each kind), pairs (Bullet's pair list
-// while the pile sleeps). A switch should not cost more with a bigger pile.
+// while the pile sleeps), us_query (one OverlapSphere of radius 1 at the
+// model afterwards, mean of 100). A switch should not cost more with a
+// bigger pile.
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -314,6 +316,7 @@ void RunPhase(benchmark::State& state, int n, Phase phase) {
 // ------------------------------------------------------------ gravity switches
 
 constexpr int kSwitches = 300;
+constexpr int kQueries = 100;
 
 // A sleeping pile of loose cubes in layers on the ground, and beside it a
 // resting model of kSwitches weightless voxels.
@@ -350,7 +353,7 @@ struct SwitchScene {
 };
 
 void RunGravitySwitch(benchmark::State& state, int pileSize) {
-    double on = 0, off = 0;
+    double on = 0, off = 0, query = 0;
     int pairs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -364,6 +367,13 @@ void RunGravitySwitch(benchmark::State& state, int pileSize) {
         double t2 = Now();
         on = (t1 - t0) * 1000.0;
         off = (t2 - t1) * 1000.0;
+        // A blast's area search beside the pile, at rest.
+        const Vector3 at = scene->model.front()->GetTransform()->Position();
+        size_t found = 0;
+        double q0 = Now();
+        for (int i = 0; i < kQueries; ++i) found += Physics::OverlapSphere(at, 1.0f).size();
+        query = (Now() - q0) * 1e6 / kQueries;
+        benchmark::DoNotOptimize(found);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -371,6 +381,7 @@ void RunGravitySwitch(benchmark::State& state, int pileSize) {
     state.counters["ms_on"] = on;
     state.counters["ms_off"] = off;
     state.counters["pairs"] = pairs;
+    state.counters["us_query"] = query;
 }
 
 // On a shared machine the fastest of several runs is the one least disturbed.

@@ -98,14 +98,15 @@ void Rigidbody::SetUseGravity(bool on) {
     Body* b = AnyBody(*this);
     if (!b || !b->rigid) return;
     auto& w = detail::World::Get();
-    w.Unpark(*b);
-    const bool wasWeightless = b->weightless, wasHeld = b->held;
+    const bool wasWeightless = b->weightless, wasHeld = b->held, wasParked = b->parked;
     b->weightless = !on;
     if (b->kind == Body::Kind::Dynamic)
         w.SetHeld(*b, b->rigid->getLinearVelocity().isZero() && b->rigid->getAngularVelocity().isZero(), false);
     b->rigid->setGravity(on ? ToBt(w.Gravity()) : btVector3(0, 0, 0));
     // The pair filter reads both flags: the body's pairs follow them at once.
-    w.RefilterPairs(*b, wasWeightless, wasHeld);
+    // A parked body gets them made as it enters the simulation.
+    w.Unpark(*b);
+    if (!wasParked) w.RefilterPairs(*b, wasWeightless, wasHeld);
     if (on) b->rigid->activate(true);
 }
 
