@@ -90,16 +90,21 @@ double Now() {
 
 // ------------------------------------------------------------------ our layer
 
+// A loaded scene with a square ground box of that width, its top at y = 0.
+void GroundScene(float width) {
+    RegisterPhysicsComponents();
+    SceneManager::RegisterScene("Bench", [](Scene&) {});
+    SceneManager::LoadScene("Bench");
+    GameObject* ground = GameObject::Create("ground");
+    ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(width, 1, width));
+}
+
 struct EngineScene {
     Runtime runtime;
     std::vector<Rigidbody*> cubes;
     explicit EngineScene(const std::vector<Vector3>& cells) {
-        RegisterPhysicsComponents();
-        SceneManager::RegisterScene("Bench", [](Scene&) {});
-        SceneManager::LoadScene("Bench");
-        GameObject* ground = GameObject::Create("ground");
-        ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
-        ground->AddComponent<BoxCollider>()->SetSize(Vector3(100, 1, 100));
+        GroundScene(100);
         GameObject* root = GameObject::Create("model");
         for (const Vector3& c : cells) {
             GameObject* go = GameObject::Create("Voxel");
@@ -324,12 +329,7 @@ struct SwitchScene {
     Runtime runtime;
     std::vector<Rigidbody*> pile, model;
     explicit SwitchScene(int pileSize) {
-        RegisterPhysicsComponents();
-        SceneManager::RegisterScene("Bench", [](Scene&) {});
-        SceneManager::LoadScene("Bench");
-        GameObject* ground = GameObject::Create("ground");
-        ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
-        ground->AddComponent<BoxCollider>()->SetSize(Vector3(200, 1, 200));
+        GroundScene(200);
         auto cube = [](const Vector3& at, bool gravity) {
             GameObject* go = GameObject::Create("Voxel");
             go->GetTransform()->SetPosition(at);
