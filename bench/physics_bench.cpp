@@ -342,14 +342,16 @@ struct SwitchScene {
         if (pileSize > 0)
             for (const Vector3& c : Cells(pileSize)) pile.push_back(cube(c, true));
         std::vector<Vector3> cells = Cells(kSwitches);
-        for (int i = 0; i < kSwitches; ++i) model.push_back(cube(cells[static_cast<size_t>(i)] + Vector3(30, 0, 0), false));
+        for (const Vector3& c : cells) model.push_back(cube(c + Vector3(30, 0, 0), false));
         // A few steps so the pile's contacts exist, then it sleeps as a
         // settled pile does; the model parks.
         for (int i = 0; i < 3; ++i) runtime.Frame();
         for (Rigidbody* rb : pile) rb->Sleep();
         for (int i = 0; i < 60; ++i) runtime.Frame();
     }
-    int Pairs() { return detail::World::Get().Dynamics().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); }
+    int Pairs() {
+        return detail::World::Get().Dynamics().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+    }
 };
 
 void RunGravitySwitch(benchmark::State& state, int pileSize) {

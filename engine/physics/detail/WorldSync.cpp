@@ -53,8 +53,9 @@ void World::SyncFromTransforms(bool stepStart) {
         const Pose& pp = p ? lastParentPose : Pose{};
         const TransformStamp& s = slot.stamp;
         // The common case, answered from the compact array alone.
-        if (!(slot.trigger && stepStart) && s.parent == p && s.localPos == t->LocalPosition() && s.localRot == t->LocalRotation() &&
-            s.localScale == t->LocalScale() && s.parentWorld == pp && s.layer == slot.go->Layer())
+        if (!(slot.trigger && stepStart) && s.parent == p && s.localPos == t->LocalPosition() &&
+            s.localRot == t->LocalRotation() && s.localScale == t->LocalScale() && s.parentWorld == pp &&
+            s.layer == slot.go->Layer())
             continue;
         SyncBody(*slot.body, pp);  // may rebuild nothing now, only mark: the slot stays valid
     }

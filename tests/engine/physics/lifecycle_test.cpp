@@ -179,8 +179,10 @@ TEST_F(Life, CubeAsleepOnASupportFallsWhenTheSupportGoes) {
                  rt.Frame();
              }
          }, -1.0f},
-        {"box made small", [](GameObject* s, Runtime&) { s->GetComponent<BoxCollider>()->SetSize(Vector3(0.02f)); }, 0.12f},  // onto what is left
-        {"collider disabled", [](GameObject* s, Runtime&) { s->GetComponent<BoxCollider>()->SetEnabled(false); }, -1.0f},
+        {"box made small",  // the cube comes to lie on what is left
+         [](GameObject* s, Runtime&) { s->GetComponent<BoxCollider>()->SetSize(Vector3(0.02f)); }, 0.12f},
+        {"collider disabled",
+         [](GameObject* s, Runtime&) { s->GetComponent<BoxCollider>()->SetEnabled(false); }, -1.0f},
         {"deactivated", [](GameObject* s, Runtime&) { s->SetActive(false); }, -1.0f},
         {"destroyed", [](GameObject* s, Runtime&) { Destroy(s); }, -1.0f},
     };
