@@ -29,6 +29,7 @@ ONE_FINGER_THRESHOLD = 32.0
 PINCH_THRESHOLD = 32.0
 
 SKY = "#9CCCF0"
+SUN_YAW = START_YAW + 30.0
 FIELD_OF_VIEW = 55.0
 
 
@@ -71,9 +72,10 @@ def template():
                   "components": [{"type": "Camera", "m_clearFlags": "SolidColor", "m_backgroundColor": SKY,
                                   "m_fieldOfView": FIELD_OF_VIEW, "m_nearClipPlane": 0.1,
                                   "m_farClipPlane": 400}]}]},
-            # The sun from behind the camera's start side, high enough that
-            # the model's shadow falls short and beside it.
-            {"name": "Directional Light", "rotation": _vec(52, -35, 0),
+            # The sun over the camera's shoulder at the start view, so the
+            # faces the player sees first are lit and the shadow falls
+            # short, beside and behind the model.
+            {"name": "Directional Light", "rotation": _vec(50, SUN_YAW, 0),
              "components": [{"type": "Light", "m_type": "Directional", "m_intensity": 1.05,
                              "m_shadows": "Hard"}]},
         ]}
