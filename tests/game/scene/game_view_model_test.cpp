@@ -133,6 +133,8 @@ TEST_F(ViewModelFlow, StartsAndClosesInOrderLoadsTheMenuAfterTheLastAndIsReusedN
     View::LoadingUI* before = SceneControl::LoadingUI.Get();
     vm->Dispose();
     EXPECT_FALSE(vm->IsRunning());
+    runtime.Frame();
+    vm->Dispose();  // a second press while closing: nothing more
     ASSERT_TRUE(SceneControl::LoadingUI);
     EXPECT_NE(SceneControl::LoadingUI.Get(), before);
     int firstClose = -1;

@@ -84,8 +84,10 @@ TEST_F(Shooting, HeldFingersFireRepeatedlyAndDragsAndPinchesDoNot) {
     Play("0 drag 400 300 800 300 0.3", 0.8);
     EXPECT_TRUE(shots.empty()) << "a drag orbits";
     EXPECT_TRUE(vm->CameraCntr()->IsChanged());
+    const float before = vm->CameraCntr()->CurrentZoom().Value();
     Play("0 pinch 640 360 100 300 0.4", 0.8);
     EXPECT_TRUE(shots.empty()) << "a pinch zooms";
+    EXPECT_GT(vm->CameraCntr()->CurrentZoom().Value(), before) << "spreading comes nearer";
 }
 
 TEST_F(Shooting, ClosingTheGameStopsRepeatedFire) {
