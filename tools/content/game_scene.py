@@ -19,9 +19,10 @@ START_PITCH, START_YAW = 18.0, 125.0
 PITCH_MIN, PITCH_MAX = 4.0, 80.0
 # Start distance: the bus (11.6 m long) fills most of the width from the start
 # view; the hatchback is still well in view. The nearest stays outside the
-# bus's reach from the pivot (half its diagonal is about 6.2 m).
+# bus's reach from the pivot (half its diagonal is about 6.2 m); the farthest
+# keeps the camera over the smallest map (the 40 m roof) at the lowest pitch.
 START_DISTANCE = 11.5
-NEAREST, FARTHEST = 7.0, 32.0
+NEAREST, FARTHEST = 7.0, 22.0
 
 # A finger moves a little during a tap; a movement below this many pixels
 # (about 2 mm on a phone screen) is still a tap or a hold.

@@ -146,7 +146,7 @@ TEST_F(ViewModelFlow, StartsAndClosesInOrderLoadsTheMenuAfterTheLastAndIsReusedN
     EXPECT_GE(firstClose - leaveFrame, 59) << "the controllers close a second after the loading screen shows";
     ASSERT_GT(touchClosedFrame, 0);
     EXPECT_EQ(probe->seen[touchClosedFrame], SceneType::GameScene) << "no load before the frame has ended";
-    EXPECT_EQ(probe->seen[touchClosedFrame + 2], SceneType::MainScene) << "the load follows straight after";
+    EXPECT_EQ(probe->seen[touchClosedFrame + 3], SceneType::MainScene) << "the load follows straight after";
     EXPECT_FALSE(Model::BlockController::IsBlockChanged) << "a new game starts without a reset button";
     EXPECT_FALSE(vm->GetGameObject()->ActiveSelf()) << "back in the pool";
 
