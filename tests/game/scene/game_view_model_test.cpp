@@ -214,8 +214,11 @@ TEST_F(GameArrows, MissileAndColourStepsClampToTheirLists) {
         if (c.unlocked) player->CurrentMissileColorType().SetValue(c.start);
         vm->ColorSelect(c.dir);
         EXPECT_EQ(player->CurrentMissileColorType().Value(), c.expect);
+        auto& stored = Control::DataStorageControl::MissileColorContrainer();
         if (c.unlocked)
-            EXPECT_EQ(Control::DataStorageControl::MissileColorContrainer()[c.kind], c.expect) << "the step is stored";
+            EXPECT_EQ(stored[c.kind], c.expect) << "the step is stored";
+        else
+            EXPECT_EQ(stored.count(c.kind), 0u) << "a locked kind stores nothing";
     }
     // The shooter follows the player's choice for every new bullet.
     player->SelectMissile(MT::Plasma);
