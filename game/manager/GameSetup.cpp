@@ -24,6 +24,7 @@
 #include "game/view/AdsPopupUI.h"
 #include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
+#include "game/viewmodel/GameViewModelComponents.h"
 #include "voxels/VoxelComponents.h"
 
 namespace Kelvo::Manager {
@@ -40,6 +41,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<AdsControl>();
     Engine::ComponentRegistry::Register<View::AdsPopupUI>();
     Engine::ComponentRegistry::Register<SoundControl>();
+    ViewModel::RegisterGameViewModelComponents();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty

@@ -20,7 +20,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import ads, geometry, maps, png, raster, sounds, vehicles, voxelize
+from . import ads, game_scene, geometry, maps, png, raster, sounds, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -30,8 +30,13 @@ THUMBNAIL = 256
 # Folders (and single files) whose content is entirely the generator's.
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
-         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset", "Sounds"]
-OWNED += ads.OWNED
+         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
+
+# Content modules of their own: each lists the folders and files it owns
+# (OWNED) and writes them (generate() -> {path: bytes}).
+MODULES = [ads, sounds, game_scene]
+OWNED += [path for module in MODULES for path in module.OWNED]
+         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -169,6 +174,6 @@ def generate():
         out["Prefabs/Model/Map/%s.prefab" % name] = map_prefab(name, scenery)
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
-    out.update(ads.generate())
-    out.update(sounds.generate())
+    for module in MODULES:
+        out.update(module.generate())
     return out

@@ -20,6 +20,7 @@ import sys
 import wave
 
 RATE = 22050
+OWNED = ["Sounds"]
 
 # ---- primitives: lists of floats in -1..1 -------------------------------------------------------------------
 
