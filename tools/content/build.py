@@ -36,7 +36,6 @@ OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin
 # (OWNED) and writes them (generate() -> {path: bytes}).
 MODULES = [ads, sounds, game_scene]
 OWNED += [path for module in MODULES for path in module.OWNED]
-         "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
