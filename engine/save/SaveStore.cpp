@@ -241,6 +241,8 @@ SaveStore::SaveStore(const std::string& file) {
     std::error_code ec;
     fs::path path = fs::absolute(fs::path(file), ec);
     m_file = (ec ? fs::path(file) : path).lexically_normal().string();
+    // Never a name that SQLite could read as a URI ("file:...").
+    if (!m_file.empty() && m_file[0] != '/') m_file = "./" + m_file;
     fs::path parent = fs::path(m_file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     OpenFile();
