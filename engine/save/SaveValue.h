@@ -226,14 +226,16 @@ std::optional<T> DecodeValue(const std::string& key, const std::string& type, co
                              const T& fallback = T{}, std::vector<std::string> notes = {}) {
     std::string error;
     T value = fallback;
+    const size_t given = notes.size();
     if (j.is_discarded()) {
         error = "the stored text is not JSON";
     } else if (SaveCodec::Decode(j, value, error, "", &notes)) {
         if (!notes.empty()) {
-            std::string line = "[SaveStore] key \"" + key + "\" holds a " + type + " with parts that cannot be read as " +
-                               SaveCodec::Tag<T>() + ", which are left out: ";
-            for (size_t i = 0; i < notes.size(); ++i) line += (i ? "; " : "") + notes[i];
-            Log::Error(line + "; the rest is kept");
+            std::string line = "[SaveStore] key \"" + key + "\" holds a " + type + " that reads only in part as " +
+                               SaveCodec::Tag<T>() + " (";
+            for (size_t i = 0; i < notes.size(); ++i)
+                line += (i ? "; " : "") + notes[i] + (i < given ? "" : ", left out");
+            Log::Error(line + "); using the rest");
         }
         return value;
     }

@@ -75,15 +75,18 @@ std::vector<fs::path> MovedAsideFiles(const TempDir& dir) {
     return out;
 }
 
+constexpr int kCannotDropRights = 77;
+
 // Runs `body` in a child process without the rights of the superuser (so
-// that file permissions hold) and returns what it printed.
+// that file permissions hold) and returns what it printed; "skip" when the
+// rights cannot be dropped here.
 std::string AsPlainUser(const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0) return "pipe failed";
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kCannotDropRights);
         std::string out = body();
         if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
         _exit(0);
@@ -95,6 +98,7 @@ std::string AsPlainUser(const std::function<std::string()>& body) {
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDropRights) return "skip";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
     return out;
 }
@@ -310,6 +314,7 @@ TEST(SaveStoreFile, StoresThatCannotBeWrittenLoadAndSaySavingIsOff) {
             return o.str();
         });
         chmod(dir.path.c_str(), 0755);
+        if (report == "skip") GTEST_SKIP() << "cannot drop the superuser's rights here";
         EXPECT_EQ(report, "value=1 persistent=0 moved=0 off=1 put=0 update=0 lines=1 said=1");
         EXPECT_EQ(ReadAll(dir.File("save.db")), before);
         EXPECT_FALSE(fs::exists(dir.File("save.db-shm")) && fs::file_size(dir.File("save.db-shm")) < 32768)

@@ -151,9 +151,9 @@ TEST(SaveValues, OneBadElementCostsOnlyThatElement) {
     };
     std::vector<Case> cases = {
         {"[[0, 7], [7, 7], [-1, \"Teal\"]]", pairs, "Apple>Pear Pear>Pear ", "[2].value: 'Teal' is not a member"},
-        {"[[0, 1], [7]]", pairs, "", "[0].value: 1 is not a member; [1]: expected a [key, value] pair"},
+        {"[[0, 1], [7]]", pairs, "", "[0].value: 1 is not a member, left out; [1]: expected a [key, value] pair, left out"},
         {"[[999, 0], [7, 0]]", pairs, "Pear>Apple ", "[0].key: 999 is not a member"},
-        {"[0, \"x\", 7, 3.5]", list, "Apple Pear ", "[1]: 'x' is not a member; [3]: expected an enumeration value"},
+        {"[0, \"x\", 7, 3.5]", list, "Apple Pear ", "[1]: 'x' is not a member, left out; [3]: expected an enumeration value"},
         {"{\"index\": \"x\", \"fruit\": 0, \"fill\": true}", pick, "1 Apple 1", "index: expected a whole number"},
     };
     TempDir dir;
