@@ -97,7 +97,8 @@ public:
     std::vector<std::string> Keys() const;
     // Writes one value durably (see above). False, with a log line, when the
     // database refuses the write (disk full, locked, a key whose read failed);
-    // false without a line when saving is off (said once at open).
+    // false without a line when the store was opened read-only (said once at
+    // open). A store in memory takes every save, for this run only.
     bool Put(const std::string& key, const std::string& type, const std::string& json);
     // Empty when the key is absent or the read failed (logged; see Find).
     std::optional<StoredValue> Get(const std::string& key) const;

@@ -284,6 +284,11 @@ TEST(SaveStoreFile, StoresThatCannotBeWrittenLoadAndSaySavingIsOff) {
              chmod(d.File("save.db").c_str(), 0644);
              chmod(d.path.c_str(), 0555);
          }},
+        {"folder that cannot be written, store in the rollback journal", [](const TempDir& d) {
+             MakeUnstampedStore(d.File("save.db"));
+             chmod(d.File("save.db").c_str(), 0666);
+             chmod(d.path.c_str(), 0555);
+         }},
         {"table without its primary key", [](const TempDir& d) {
              Sql(d.File("save.db"), "CREATE TABLE kv(key TEXT, type TEXT, value TEXT); INSERT INTO kv VALUES('a', 'int', '1')");
              chmod(d.path.c_str(), 0777);
