@@ -505,12 +505,24 @@ bool SaveStore::Refused(const std::string& key, const char* what) const {
     return true;
 }
 
+// Reads wait for a lock up to the busy timeout; once one has waited in vain,
+// the next ones do not wait again until a read gets through, so a store held
+// locked while the game loads costs one timeout, not one per key.
+int SaveStore::ReadStep(const std::function<int()>& step) const {
+    sqlite3_busy_timeout(m_db, m_locked ? 0 : kBusyTimeoutMs);
+    int rc = step();
+    bool busy = IsBusy(rc);
+    if (busy != m_locked) m_locked = busy;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);  // writes always wait the full time
+    return rc;
+}
+
 SaveStore::Lookup SaveStore::Find(const std::string& key) const {
     Statement s(m_db, "SELECT 1 FROM kv WHERE key = ?1");
     int rc = s.Ok() ? SQLITE_OK : s.PrepareCode();
     if (rc == SQLITE_OK) {
         s.Bind(1, key);
-        rc = s.Step();
+        rc = ReadStep([&] { return s.Step(); });
         if (rc == SQLITE_ROW) return Lookup::Found;
         if (rc == SQLITE_DONE) {
             m_unread.erase(key);
@@ -550,7 +562,7 @@ SaveStore::Lookup SaveStore::Read(const std::string& key, StoredValue& out) cons
     int rc = s.Ok() ? SQLITE_OK : s.PrepareCode();
     if (rc == SQLITE_OK) {
         s.Bind(1, key);
-        rc = s.Step();
+        rc = ReadStep([&] { return s.Step(); });
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) m_unread.erase(key);
         if (rc == SQLITE_ROW) {
             out = StoredValue{s.Text(0), s.Text(1)};

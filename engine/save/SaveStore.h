@@ -43,7 +43,9 @@
 // A key whose look-up failed (for example "database is locked" beyond the busy
 // timeout) is never written over by Put or DeleteKey in this run until a later
 // read of it succeeds: the caller runs with what it has in memory, and the
-// stored value survives.
+// stored value survives. Once a read has waited out the timeout, the next
+// reads do not wait again until one gets through (a load of many keys from a
+// locked store costs one timeout).
 //
 // Threading: one thread at a time (the main thread).
 #include <cstdint>
@@ -132,6 +134,7 @@ private:
     bool CheckWritable(std::string& why);
     int CarryOver(const std::string& from);
     bool Refused(const std::string& key, const char* what) const;
+    int ReadStep(const std::function<int()>& step) const;
     void Close();
 
     std::string m_file;
@@ -143,6 +146,8 @@ private:
     int m_carriedOver = 0;
     // Keys whose last look-up failed: not written over until read again.
     mutable std::set<std::string> m_unread;
+    // The last read found the store locked beyond the busy timeout.
+    mutable bool m_locked = false;
 };
 
 } // namespace Engine

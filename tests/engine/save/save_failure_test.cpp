@@ -152,6 +152,10 @@ TEST(SaveStoreFile, LockedStoreIsNeverMovedAsideAndStaysByteIdentical) {
     EXPECT_EQ(early.Find("a"), SaveStore::Lookup::Failed);
     EXPECT_FALSE(early.Put("a", "int", "0")) << "the unread key is kept";
     EXPECT_EQ(log.Count(LogLevel::Error, "\"a\""), 2);
+    // The rest of a load does not wait a timeout per key (each would be 2 s).
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(early.Get("key" + std::to_string(i)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 
     log.Clear();
     SaveStore late(file);
