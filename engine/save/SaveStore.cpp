@@ -331,6 +331,7 @@ void SaveStore::OpenFile() {
 
 SaveStore::OpenResult SaveStore::TryOpen(Mode mode, std::string& why) {
     Close();
+    m_logPending = m_stampPending = false;
     m_persistent = true;
     m_savingOff.clear();
     std::string name = mode == Mode::Memory ? ":memory:" : mode == Mode::ReadOnlyImmutable ? ImmutableUri(m_file) : m_file;
@@ -405,26 +406,22 @@ SaveStore::OpenResult SaveStore::TryOpen(Mode mode, std::string& why) {
     if (sqlite3_db_readonly(m_db, "main") == 1) off = "opened read-only (the file cannot be written)";
     else if (kvExists) CheckWritable(off);
     if (off.empty()) {
-        // Another copy reading the file in rollback-journal mode keeps us from
-        // switching for a moment; a file system without shared memory keeps
-        // the rollback journal, which is just as durable with synchronous=FULL.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-        bool heldOpen = false;
-        for (;;) {
+        // A file system without shared memory keeps the rollback journal,
+        // which is just as durable with synchronous=FULL. Another program
+        // reading the file beyond the busy timeout keeps us from switching:
+        // then the switch, and the stamp, are tried again before each save.
+        int step = SQLITE_OK;
+        {
             Statement wal(m_db, "PRAGMA journal_mode=WAL");
-            int step = wal.Ok() ? wal.Step() : wal.PrepareCode();
-            if (step == SQLITE_ROW) break;
-            if (IsUnreadable(step)) return fail(step);
-            if (!IsBusy(step)) break;  // read-only or full: the checks below say so
-            if (std::chrono::steady_clock::now() > deadline) {
-                heldOpen = true;
-                Log::Warning(std::string(kTag) + m_file +
-                             " keeps its rollback journal this run (another program holds it open)");
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            step = wal.Ok() ? wal.Step() : wal.PrepareCode();
         }
-        // With a reader holding the file, the stamp waits for the next start.
+        if (IsUnreadable(step)) return fail(step);
+        bool heldOpen = IsBusy(step);  // other failures (read-only, full): the checks below say so
+        if (heldOpen) {
+            m_logPending = true;
+            Log::Warning(std::string(kTag) + m_file +
+                         " keeps its rollback journal while another program holds it open (saves are as safe)");
+        }
         if ((!stamped || !kvExists) && !(heldOpen && kvExists)) {
             bool ok = Exec(m_db, "BEGIN IMMEDIATE", rc) && Exec(m_db, std::string(kTableSql).insert(13, "IF NOT EXISTS "), rc) &&
                       Exec(m_db, "PRAGMA application_id=" + std::to_string(kApplicationId), rc) &&
@@ -433,10 +430,12 @@ SaveStore::OpenResult SaveStore::TryOpen(Mode mode, std::string& why) {
             if (!ok) {
                 std::string msg = Message(m_db, rc);
                 Rollback(m_db);
-                // A busy stamp is left for the next start; an empty file that
-                // cannot take its table cannot take saves either.
+                // An empty file that cannot take its table cannot take saves.
                 if (!IsBusy(rc) || !kvExists) off = "cannot be written (" + msg + ")";
+                else m_stampPending = true;
             }
+        } else if (!stamped) {
+            m_stampPending = true;
         }
         if (off.empty() && !kvExists) CheckWritable(off);
     }
@@ -497,6 +496,30 @@ int SaveStore::CarryOver(const std::string& from) {
     return count;
 }
 
+// What a reader of another program kept us from doing at open.
+void SaveStore::FinishSetup() {
+    if (!m_logPending && !m_stampPending) return;
+    sqlite3_busy_timeout(m_db, 0);
+    if (m_logPending) {
+        Statement wal(m_db, "PRAGMA journal_mode=WAL");
+        m_logPending = wal.Ok() && IsBusy(wal.Step());
+    }
+    if (m_stampPending && !m_logPending) {
+        int rc = SQLITE_OK;
+        bool unversioned = false;
+        {
+            Statement version(m_db, "PRAGMA user_version");
+            unversioned = version.Ok() && version.Step() == SQLITE_ROW && version.Int(0) == 0;
+        }
+        m_stampPending = !(Exec(m_db, "BEGIN IMMEDIATE", rc) &&
+                           Exec(m_db, "PRAGMA application_id=" + std::to_string(kApplicationId), rc) &&
+                           (!unversioned || Exec(m_db, "PRAGMA user_version=" + std::to_string(kFormatVersion), rc)) &&
+                           Exec(m_db, "COMMIT", rc));
+        if (m_stampPending) Rollback(m_db);
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+}
+
 bool SaveStore::Refused(const std::string& key, const char* what) const {
     if (!m_persistent && m_fromFile) return true;  // saving is off; said at open
     if (!m_unread.count(key)) return false;
@@ -544,6 +567,7 @@ std::vector<std::string> SaveStore::Keys() const {
 
 bool SaveStore::Put(const std::string& key, const std::string& type, const std::string& json) {
     if (Refused(key, "saving")) return false;
+    FinishSetup();
     Statement s(m_db, kUpsert);
     int rc = s.Ok() ? SQLITE_OK : s.PrepareCode();
     if (rc == SQLITE_OK) {
@@ -583,6 +607,7 @@ std::optional<SaveStore::StoredValue> SaveStore::Get(const std::string& key) con
 
 std::optional<SaveStore::StoredValue> SaveStore::Update(const std::string& key, const Change& change) {
     if (!m_persistent && m_fromFile) return std::nullopt;
+    FinishSetup();
     int rc = SQLITE_OK;
     // Immediate: the write lock is taken before the read, so nothing another
     // copy saves can come between the two.

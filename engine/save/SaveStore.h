@@ -135,6 +135,7 @@ private:
     int CarryOver(const std::string& from);
     bool Refused(const std::string& key, const char* what) const;
     int ReadStep(const std::function<int()>& step) const;
+    void FinishSetup();
     void Close();
 
     std::string m_file;
@@ -148,6 +149,10 @@ private:
     mutable std::set<std::string> m_unread;
     // The last read found the store locked beyond the busy timeout.
     mutable bool m_locked = false;
+    // The switch to the write-ahead log / the stamp, kept from happening at
+    // open by another program holding the file: tried before each save.
+    bool m_logPending = false;
+    bool m_stampPending = false;
 };
 
 } // namespace Engine

@@ -13,11 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
-#include <thread>
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -53,6 +53,18 @@ int64_t SqlInt(const std::string& file, const std::string& sql) {
     int64_t v = -999;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
         v = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+}
+
+std::string SqlText(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    std::string v = "?";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
     sqlite3_close(db);
     return v;
@@ -170,37 +182,8 @@ TEST(SaveStoreFile, LockedStoreIsNeverMovedAsideAndStaysByteIdentical) {
     EXPECT_TRUE(MovedAsideFiles(dir).empty());
     EXPECT_EQ(early.Get("a")->json, "1");
     EXPECT_TRUE(early.Put("a", "int", "8")) << "read again, the key may be saved";
-}
-
-// A reader in another program blocks the switch to the write-ahead log for a
-// moment; the switch waits for it instead of giving up.
-TEST(SaveStoreFile, SwitchToTheLogWaitsForAReader) {
-    TempDir dir;
-    std::string file = dir.File("save.db");
-    MakeUnstampedStore(file);
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM kv", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    {
-        SaveStore s(file);
-        release.join();
-        EXPECT_TRUE(s.Persistent());
-        EXPECT_TRUE(s.Put("c", "int", "3"));
-    }
-    sqlite3_close(reader);
-    EXPECT_EQ(SqlInt(file, "SELECT count(*) FROM kv"), 3);
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    EXPECT_EQ(SqlText(file, "PRAGMA journal_mode"), "wal") << "the switch kept from happening at open is made now";
+    EXPECT_EQ(SqlInt(file, "PRAGMA application_id"), SaveStore::kApplicationId);
 }
 
 // An integrity complaint with every row still readable: the file is kept
