@@ -18,7 +18,9 @@
 // Durability: the database runs with a write-ahead log and synchronous=FULL,
 // and every Put or Update is one transaction of its own. When it returns true
 // the value is on disk; a crash or power loss loses at most the save in flight
-// and never what was committed before.
+// and never what was committed before. (While another program holds the file
+// open in the rollback-journal mode, the store stays in that mode, just as
+// durable, and switches before a later save.)
 //
 // Several running copies of the game may share the file. Opening (with the
 // check and any move-aside below) is serialised by a lock on "<file>.lock",
