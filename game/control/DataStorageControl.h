@@ -10,7 +10,7 @@
 // Inside a readable list or map, an element that cannot be read costs that
 // element alone. A stored selection out of range (a vehicle or map that no
 // member has, a voxel level outside 1..5) is clamped to the nearest valid
-// value with one log line.
+// value with one log line; a colour that no member has keeps Blue.
 //
 // Saving: each operation that stores returns true when the store holds the
 // result (it is on disk, or the store lives in memory for this run) and
