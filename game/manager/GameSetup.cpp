@@ -11,12 +11,25 @@
 #include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/UIComponents.h"
+// The screens' and view-models' field types, complete for their registration.
+#include "engine/input/TapGesture.h"
+#include "engine/localization/LocalizedText.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "framework/core/Registration.h"
 #include "framework/ui/Registration.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/data/DataComponents.h"
 #include "game/manager/ApplicationManager.h"
+#include "game/reader/ClickReader.h"
 #include "game/view/LoadingUI.h"
+#include "game/view/MainUI.h"
+#include "game/view/MainUIMapSelectItem.h"
+#include "game/viewmodel/MainViewModel.h"
 #include "voxels/VoxelComponents.h"
 
 namespace Kelvo::Manager {
@@ -30,6 +43,10 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<ApplicationManager>();
     Engine::ComponentRegistry::Register<Common::SceneActiveManager>();
     Engine::ComponentRegistry::Register<View::LoadingUI>();
+    Engine::ComponentRegistry::Register<ViewModel::MainViewModel>();
+    Engine::ComponentRegistry::Register<View::MainUI>();
+    Engine::ComponentRegistry::Register<View::MainUIMapSelectItem>();
+    Engine::ComponentRegistry::Register<Reader::ClickReader>();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty
