@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 
 namespace VoxelWreck {
@@ -51,9 +52,10 @@ void Walk(Engine::GameObject& go, std::string& out) {
     if (!go.ActiveInHierarchy()) return;
     if (auto* rt = dynamic_cast<Engine::RectTransform*>(go.GetTransform())) {
         Engine::Rect r = rt->ScreenRect();
-        nlohmann::json line = {{"path", rt->Path()},
-                               {"rect", {r.x, r.y, r.width, r.height}},
-                               {"interactable", Interactable(go, r)}};
+        auto px = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+        nlohmann::ordered_json line = {{"path", rt->Path()},
+                                       {"rect", {px(r.x), px(r.y), px(r.width), px(r.height)}},
+                                       {"interactable", Interactable(go, r)}};
         if (auto* t = go.GetComponent<Engine::Text>(); t && t->IsActiveAndEnabled()) line["text"] = t->GetText();
         line["type"] = TypeOf(go);
         out += line.dump() + "\n";

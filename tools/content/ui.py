@@ -180,15 +180,18 @@ def stepper(prefix, y, value_node, width=440):
 
 
 def toggle(name, transform, off_label, on_label, width, height=TOUCH):
-    """Two faces side by side; the accent marker sits under the active one.
-    Returns the node; its marks are "<name>/OffMark" and "<name>/OnMark"."""
+    """Two faces side by side, captions muted; the active face is an accent
+    marker with its caption in ink over the muted one. The marks are
+    "<name>/OffMark" and "<name>/OnMark"."""
     half = width / 2
-    face = lambda mark, x: panel(mark, rect((half - 12, height - 12), (x, 0)), ACCENT, RADIUS_BUTTON - 6,
-                                 raycast=False)
+
+    def face(mark, caption, x):
+        return panel(mark, rect((half - 12, height - 12), (x, 0)), ACCENT, RADIUS_BUTTON - 6, raycast=False,
+                     children=[label("Text", fill(), caption, FONT_LABEL, INK)])
     return node(name, transform, [image(INSET, radius=RADIUS_BUTTON), {"type": "Toggle", "m_isOn": False}], [
-        face("OffMark", -half / 2), face("OnMark", half / 2),
-        label("OffLabel", rect((half, height), (-half / 2, 0)), off_label, FONT_LABEL),
-        label("OnLabel", rect((half, height), (half / 2, 0)), on_label, FONT_LABEL),
+        label("OffLabel", rect((half, height), (-half / 2, 0)), off_label, FONT_LABEL, MUTED),
+        label("OnLabel", rect((half, height), (half / 2, 0)), on_label, FONT_LABEL, MUTED),
+        face("OffMark", off_label, -half / 2), face("OnMark", on_label, half / 2),
     ])
 
 
@@ -243,7 +246,7 @@ def _dump(value):
 
 # ------------------------------------------------------------------ the main menu screen
 MAP_CARD = (236, 214)
-PANEL_W, PANEL_H = 520, 584
+PANEL_W, PANEL_H = 520, 560
 STRIP_H = 250
 MARGIN = 64
 PLAY_W = 480
@@ -269,7 +272,7 @@ def settings_panel():
     inner = PANEL_W - 80
     y = PANEL_H / 2
     caption = lambda name, key, top: label(name, rect((inner, 44), (0, y - top)), key, FONT_LABEL, MUTED, "MiddleLeft")
-    paint_y, level_y, fill_y = y - 132, y - 316, y - 500
+    paint_y, level_y, fill_y = y - 122, y - 300, y - 478
     paint = stepper("Color", paint_y, node("Swatch", rect((200, 72)), [image("#0000FF", radius=18, raycast=False)]),
                     inner)
     lock = button("ColorLockButton", rect((inner - 2 * TOUCH - 24, TOUCH), (0, paint_y)), LOCK_VEIL, RADIUS_BUTTON, [
@@ -277,10 +280,10 @@ def settings_panel():
         label("Text", rect((180, 60), (26, 0)), "MenuUnlock", FONT_LABEL, TEXT)])
     level = stepper("Level", level_y, node("LevelText", rect((200, 90)), [text("3", FONT_VALUE)]), inner)
     fill_toggle = toggle("FillToggle", rect((inner, TOUCH), (0, fill_y)), "MenuHollow", "MenuFilled", inner)
-    return panel("SettingsPanel", rect((PANEL_W, PANEL_H), (-MARGIN, 40), (1, 0.5)), children=[
-        caption("PaintCaption", "MenuPaint", 56), *paint, lock,
-        caption("LevelCaption", "MenuVoxelLevel", 240), *level,
-        caption("FillCaption", "MenuFill", 424), fill_toggle])
+    return panel("SettingsPanel", rect((PANEL_W, PANEL_H), (-MARGIN, 56), (1, 0.5)), children=[
+        caption("PaintCaption", "MenuPaint", 48), *paint, lock,
+        caption("LevelCaption", "MenuVoxelLevel", 226), *level,
+        caption("FillCaption", "MenuFill", 404), fill_toggle])
 
 
 def main_ui():
@@ -300,10 +303,8 @@ def main_ui():
         arrow_button("CarRightButton", rect((TOUCH + 16, TOUCH + 16), ((car_w + TOUCH + 16) / 2 + 16, 0)), False,
                      TOUCH + 16),
     ])
-    maps = scroll_list("MapScroll", {"type": "RectTransform", "m_anchorMin": [0, 0], "m_anchorMax": [1, 0],
-                                     "m_anchoredPosition": [(MARGIN - (MARGIN + PLAY_W + 32)) / 2, 48],
-                                     "m_sizeDelta": [-(2 * MARGIN + PLAY_W + 32), STRIP_H],
-                                     "m_pivot": [0.5, 0]})
+    # As wide as the reference leaves beside play; wider screens keep it at the left.
+    maps = scroll_list("MapScroll", rect((1920 - 2 * MARGIN - PLAY_W - 32, STRIP_H), (MARGIN, 48), (0, 0)))
     play = button("PlayButton", rect((PLAY_W, STRIP_H), (-MARGIN, 48), (1, 0)), ACCENT, RADIUS_PANEL, [
         icon("Icon", "Play", 96, INK, (-130, 0)),
         label("Text", rect((300, 120), (50, 0)), "MenuPlay", FONT_BUTTON, INK)])
@@ -337,7 +338,7 @@ SPACING = 10.0          # between the models, along x
 STAGE_R = 4.6           # turntable radius: the bus (8.3 long) fits
 RING = 0.16             # the accent rim of each turntable
 STAGE_H = 0.15          # turntables stand this high; the models stand on them
-FLOOR_COLOURS = [(34, 46, 74), (96, 112, 150), (255, 201, 60), (22, 30, 50)]  # floor, top, rim, side
+FLOOR_COLOURS = [(30, 40, 66), (72, 88, 126), (255, 201, 60), (18, 25, 42)]  # floor, top, rim, side
 SEGMENTS = 64
 
 
@@ -388,7 +389,7 @@ def floor_obj(count=10):
 
 
 def main_view_model():
-    camera = {"name": "MenuCamera", "position": [5.6, 2.5, -6.4], "rotation": [15, -34, 0],
+    camera = {"name": "MenuCamera", "position": [6.4, 2.3, -4.5], "rotation": [15, -48, 0],
               "components": [{"type": "Camera", "m_clearFlags": "SolidColor", "m_backgroundColor": INK,
                               "m_fieldOfView": 36, "m_nearClipPlane": 0.3, "m_farClipPlane": 160, "m_depth": 1}]}
     return {"name": "MainViewModel",

@@ -8,6 +8,9 @@
 #include "framework/core/MObjectPool.h"
 #include "game/control/DataControl.h"
 #include "game/control/SceneControl.h"
+#include "game/control/UserControl.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "game/data/DataKey.h"
 #include "game/view/LoadingUI.h"
 #include "game/view/MainBlock.h"
@@ -217,4 +220,41 @@ TEST_F(Menu, AStoredSelectionOutOfRangeIsClampedWithOneLogLine) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "clamped"), 1);
     EXPECT_EQ(TextOf("CarNameText"), "Tanker");
     EXPECT_EQ(ViewModel()->m_catchBlock.Get(), Model(Car::Truck2));
+}
+
+// The showroom answers taps: a neighbour in view becomes the selection; the
+// floor and the screen's controls do not select a model.
+TEST_F(Menu, TappingANeighbourSelectsItAndTheLightFollowsTheShadowOption) {
+    ASSERT_TRUE(Launch());
+    auto* vm = ViewModel();
+    DataStorageControl::SetMainCurrentCarIndex(static_cast<int32_t>(Car::Car3));
+    Frames(40);
+    auto onScreen = [vm](Car car) {
+        Engine::Vector3 p = vm->m_camera->WorldToScreenPoint(Model(car)->m_renderer->GetBounds().center);
+        return Engine::Vector2(p.x, p.y);
+    };
+    Engine::Vector2 car2 = onScreen(Car::Car2);
+    ASSERT_GT(car2.x, 0);
+    ASSERT_LT(car2.x, 1280);
+    // Just above the screen outline of its box: nothing there.
+    Engine::Bounds b = Model(Car::Car2)->m_renderer->GetBounds();
+    float top = 0;
+    for (int i = 0; i < 8; ++i) {
+        Engine::Vector3 corner = b.center + b.extents * Engine::Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        top = std::max(top, vm->m_camera->WorldToScreenPoint(corner).y);
+    }
+    script->Tap(Engine::Time::UnscaledTimeAsDouble(), {car2.x, top + 12});
+    Frames(6);
+    EXPECT_EQ(Selection().CarType, Car::Car3);
+    script->Tap(Engine::Time::UnscaledTimeAsDouble(), car2);
+    Frames(6);
+    EXPECT_EQ(Selection().CarType, Car::Car2);
+
+    ASSERT_EQ(vm->m_light->m_shadows, Engine::LightShadows::Hard);
+    Kelvo::Control::UserControl::SetShadow(false);
+    Frames(1);
+    EXPECT_EQ(vm->m_light->m_shadows, Engine::LightShadows::None);
+    Kelvo::Control::UserControl::SetShadow(true);
+    Frames(1);
+    EXPECT_EQ(vm->m_light->m_shadows, Engine::LightShadows::Hard);
 }
