@@ -389,9 +389,9 @@ def floor_obj(count=10):
 
 
 def main_view_model():
-    camera = {"name": "MenuCamera", "position": [6.4, 2.3, -4.5], "rotation": [15, -48, 0],
+    camera = {"name": "MenuCamera", "position": [5.3, 2.1, -3.7], "rotation": [18, -47, 0],
               "components": [{"type": "Camera", "m_clearFlags": "SolidColor", "m_backgroundColor": INK,
-                              "m_fieldOfView": 36, "m_nearClipPlane": 0.3, "m_farClipPlane": 160, "m_depth": 1}]}
+                              "m_fieldOfView": 38, "m_nearClipPlane": 0.3, "m_farClipPlane": 160, "m_depth": 1}]}
     return {"name": "MainViewModel",
             "components": [{"type": "MainViewModel", "m_carContent": {"ref": "CarContent"},
                             "m_light": {"ref": "Light"}, "m_cameraPivot": {"ref": "CameraPivot"},
