@@ -288,9 +288,14 @@ def settings_panel():
 
 def main_ui():
     car_w = 560
+    # The loading screen's title over its three cubes.
+    cubes = node("TitleCubes", rect((120, 28), (MARGIN + 4, -128), (0, 1)), children=[
+        panel("Cube%d" % i, rect((26, 26), (13 + 40 * i, 0), (0, 0.5)), colour, 6, raycast=False)
+        for i, colour in enumerate((CORAL, ACCENT, SKY))])
     default = node("Default", fill(), children=[
-        node("Title", rect((900, 90), (MARGIN, -40), (0, 1)),
+        node("Title", rect((440, 90), (MARGIN, -34), (0, 1)),
              [text("VOXEL WRECK", FONT_TITLE, TEXT, "MiddleLeft")]),
+        cubes,
     ], active=False)
     overlay = node("Overlay", fill(), children=[
         round_button("OptionButton", rect((TOUCH + 16, TOUCH + 16), (-MARGIN, -32), (1, 1)), "Settings", TOUCH + 16),
