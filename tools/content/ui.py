@@ -46,6 +46,7 @@ FONT_VALUE = 64
 FONT_BUTTON = 72
 FONT_LABEL = 30
 FONT_ITEM = 30
+FONT_SMALL = 24
 
 RADIUS_PANEL = 36
 RADIUS_BUTTON = 28
@@ -276,8 +277,8 @@ def settings_panel():
     paint = stepper("Color", paint_y, node("Swatch", rect((200, 72)), [image("#0000FF", radius=18, raycast=False)]),
                     inner)
     lock = button("ColorLockButton", rect((inner - 2 * TOUCH - 24, TOUCH), (0, paint_y)), LOCK_VEIL, RADIUS_BUTTON, [
-        icon("Icon", "Lock", 44, TEXT, (-66, 0)),
-        label("Text", rect((180, 60), (26, 0)), "MenuUnlock", FONT_LABEL, TEXT)])
+        icon("Icon", "Lock", 38, TEXT, (0, 20)),
+        label("Text", rect((inner - 2 * TOUCH - 24, 40), (0, -26)), "MenuUnlock", FONT_SMALL, TEXT)])
     level = stepper("Level", level_y, node("LevelText", rect((200, 90)), [text("3", FONT_VALUE)]), inner)
     fill_toggle = toggle("FillToggle", rect((inner, TOUCH), (0, fill_y)), "MenuHollow", "MenuFilled", inner)
     return panel("SettingsPanel", rect((PANEL_W, PANEL_H), (-MARGIN, 56), (1, 0.5)), children=[
