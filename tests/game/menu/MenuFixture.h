@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@ struct Menu : ::testing::Test {
 
     // Starts the game; false when the menu did not come up.
     bool Launch() {
+        ::setenv("LANGUAGE", "en", 1);  // the texts checked are the English ones
         runtime = std::make_unique<Engine::Runtime>();
         Engine::Screen::SetHeadlessSize(1280, 720);
         Engine::SaveStore::SetFolder(dir.path.string());

@@ -44,7 +44,12 @@ Kelvo::View::MainUIMapSelectItem* MapEntry(Map map) {
 } // namespace
 
 TEST_F(Menu, ArrowsStepAndClampAtBothEndsAndTheLabelsFollowOnTheNextFrame) {
-    ASSERT_TRUE(Launch());
+    {
+        Engine::LogCapture log;
+        ASSERT_TRUE(Launch());
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning) + log.Count(Engine::LogLevel::Error), 0)
+            << "the menu's templates load whole and every text is translated";
+    }
     EXPECT_EQ(ViewModel()->m_mainblocks->size(), 10u);
     struct Case {
         const char* button;
