@@ -10,6 +10,13 @@ of the reference fits: a 4:3 screen is 1920 units wide and taller than 1080,
 a 21:9 one 1080 high and wider than 1920, so everything is anchored to the
 edge or corner it belongs to. Touch targets are at least 96 units.
 
+A new screen is a function that returns a node tree built from these pieces
+(panel, button, round_button, arrow_button, stepper, toggle, list_item,
+scroll_list, label, icon), with its screen component added by with_refs and
+references written from the object that holds them; root_refs() turns them
+into the template's own, and generate() adds the file. Colours and sizes come
+only from the constants below, so every screen changes together.
+
 Resource paths written here:
   UI/Sprites/<name>                         white sprites (rounded panel, ring, icons)
   Prefabs/View/UI/MainUI/MainUI             the main menu screen

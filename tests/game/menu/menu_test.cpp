@@ -79,9 +79,9 @@ TEST_F(Menu, ArrowsStepAndClampAtBothEndsAndTheLabelsFollowOnTheNextFrame) {
         EXPECT_EQ(TextOf("LevelText"), std::to_string(c.levelAfter));
         EXPECT_EQ(TextOf("CarNameText"), c.name);
     }
-    // The fill toggle stores the mode; its marker follows.
+    // The fill toggle stores the mode; its marker follows. (A full path, as the UI tree gives it.)
     ASSERT_FALSE(Selection().VoxelFill);
-    Click("FillToggle");
+    Click("[M.MUIManager]/MUICanvas/MainUI/Select/SettingsPanel/FillToggle");
     EXPECT_TRUE(Selection().VoxelFill);
     EXPECT_TRUE(Shown("OnMark"));
     EXPECT_FALSE(Shown("OffMark"));
@@ -175,6 +175,7 @@ TEST_F(Menu, RewardsUnlockAndTheLockMarksGoOnTheNextFrame) {
 TEST_F(Menu, PlayIsThrottledAndASecondVisitBuildsNoSecondShowroom) {
     ASSERT_TRUE(Launch());
     auto* vm = ViewModel();
+    auto* screen = Screen();
     Engine::GameObject* carTemplate = Kelvo::Control::DataControl::CarModelsInOrder()[0].VoxelBlock->GetGameObject();
 
     DataStorageControl::MainRP().MutableValue().CarType = Car::NONE;
@@ -199,6 +200,8 @@ TEST_F(Menu, PlayIsThrottledAndASecondVisitBuildsNoSecondShowroom) {
     Kelvo::Control::SceneControl::LoadScene(Kelvo::Control::SceneType::MainScene);
     ASSERT_TRUE(RunUntilMenu());
     EXPECT_EQ(ViewModel(), vm) << "the pooled view-model came back";
+    EXPECT_EQ(Screen(), screen) << "and the pooled screen, with its one map list";
+    EXPECT_EQ(screen->MapItems().size(), 5u);
     EXPECT_EQ(vm->m_mainblocks->size(), 10u);
     EXPECT_EQ(vm->m_carContent->ChildCount(), 10);
     EXPECT_EQ(MObjectPool::CountSpawned(carTemplate), 1);
