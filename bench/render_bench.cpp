@@ -35,6 +35,8 @@
 using namespace Engine;
 
 // Every allocation of the program is counted, so that a frame's can be read off.
+// (The replaced operators pair malloc with free, which the compiler cannot see.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long long> g_allocations{0};
 }

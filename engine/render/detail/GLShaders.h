@@ -1,6 +1,6 @@
 #pragma once
 // GLSL sources of the GL backend. They keep to what OpenGL ES 3.0 also
-// has (the version line is the only difference).
+// has: the backend puts the version line of the context's profile first.
 namespace Engine::detail::glsl {
 
 // Instanced meshes: per vertex position, normal, uv; per instance the model
@@ -56,16 +56,18 @@ uniform int u_shadowMode;   // 0 none, 1 hard, 2 soft
 uniform float u_shadowStrength;
 uniform int u_receive;
 uniform vec2 u_shadowTexel;
-// The scene's point lights, then the vertex point lights of the shader globals.
+uniform float u_shadowTexelWorld;  // world size of a shadow-map texel
+uniform float u_shadowDepthRange;  // world units across the shadow map's depth
+// The scene's point lights (12), then the vertex point lights of the shader globals (4).
 uniform int u_pointCount;
-uniform vec4 u_pointPos[8];    // xyz, range
-uniform vec4 u_pointColor[8];
+uniform vec4 u_pointPos[16];    // xyz, range
+uniform vec4 u_pointColor[16];
 out vec4 fragColor;
 
 // Per pixel, so that a flash lights a large ground quad as well as a voxel.
 vec3 PointLights(vec3 n) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         if (i >= u_pointCount) break;
         vec3 L = u_pointPos[i].xyz - v_worldPos;
         float d2 = dot(L, L);
@@ -81,8 +83,10 @@ float Lit(vec3 n) {
     if (u_shadowMode == 0 || u_receive == 0) return 1.0;
     vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // The bias is in world units, a texel or two of the map (more on slopes),
+    // whatever depth the map spans.
     float slope = 1.0 - abs(dot(n, u_sunDir));
-    float bias = 0.0008 + 0.0025 * slope;
+    float bias = u_shadowTexelWorld * (1.5 + 5.0 * slope) / u_shadowDepthRange;
     float ref = p.z - bias;
     if (u_shadowMode == 1) return texture(u_shadowMap, vec3(p.xy, ref));
     float sum = 0.0;
@@ -124,7 +128,13 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 uniform mat4 u_viewProj;
-void main() { gl_Position = u_viewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0)); }
+void main() {
+    gl_Position = u_viewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
+    // Casters between the light and the map's near plane still cast: they
+    // are flattened onto it instead of being clipped (the projection is
+    // orthographic, w is 1).
+    gl_Position.z = max(gl_Position.z, -1.0);
+}
 )";
 
 inline const char* kShadowFS = R"(

@@ -3,6 +3,9 @@
 #include "engine/render/Primitive.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <functional>
+#include <tuple>
+
 using namespace Engine;
 using RenderTest::RenderFixture;
 
@@ -193,4 +196,98 @@ TEST_F(Batching, PrimitivesShareTheirMeshAndTheDefaultMaterial) {
     own->Clear();
     EXPECT_EQ(PrimitiveMesh(PrimitiveType::Quad)->VertexCount(), 4);
     EXPECT_EQ(b->GetComponent<MeshFilter>()->GetMesh(), own);
+}
+
+TEST_F(Batching, TheLatticeOfHiddenCubesIsTheirOwnWhateverComesFirst) {
+    // A 4 x 4 x 4 block of unit cubes hides its 2 x 2 x 2 core. A cube off the
+    // block's lattice, made first, must not switch skipping off for the rest;
+    // a cube of the core nudged by 1 % of its size no longer hides its three
+    // core neighbours, nor is it hidden (a crack shows around it).
+    struct Case { const char* what; bool strayFirst; Vector3 nudge; int hidden; };
+    const Case cases[] = {
+        {"the block alone", false, {0, 0, 0}, 8},
+        {"a stray cube made first", true, {0, 0, 0}, 8},
+        {"a core cube nudged by 1 %", false, {0.01f, 0, 0}, 8 - 1 - 3},
+        {"a core cube nudged by 0.01 %", false, {0.0001f, 0, 0}, 8},
+    };
+    for (const Case& c : cases) {
+        Engine::Runtime fresh;
+        RegisterRenderComponents();
+        MakeCamera({0, 20, -60}, {0, 0, 0});
+        if (c.strayFirst) MakeObject(cube, red, {20.37f, 0.21f, 3.5f});
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y)
+                for (int z = 0; z < 4; ++z) {
+                    Vector3 at(x, y, z);
+                    if (x == 1 && y == 1 && z == 1) at += c.nudge;
+                    MakeObject(cube, blue, at + Vector3(0.5f));
+                }
+        RenderSystem::Get().RenderFrame();
+        EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, c.hidden) << c.what;
+    }
+}
+
+TEST_F(Batching, KeptBatchesFollowEveryChangeOfTheScene) {
+    // A 3 x 3 x 3 block in a model; after each change the kept draw list must
+    // be the one a rebuild from nothing gives.
+    Transform* model = GameObject::Create("Model")->GetTransform();
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 27; ++i) {
+        MeshRenderer* r = MakeObject(cube, red, {0, 0, 0});
+        r->GetTransform()->SetParent(model, false);
+        r->GetTransform()->SetLocalPosition({float(i % 3), float(i / 3 % 3), float(i / 9)});
+        rs.push_back(r);
+    }
+    MeshRenderer* core = rs[13];
+    auto summary = [&] {
+        RenderSystem::Get().RenderFrame();
+        int hidden = RenderSystem::Get().LastStats().enclosedSkipped;
+        detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+        std::vector<std::pair<const Material*, std::vector<Vector3>>> out;
+        for (const auto& b : p.opaque) {
+            std::vector<Vector3> at;
+            for (const auto& in : b.instances) at.push_back(Vector3(in.model[3]));
+            std::sort(at.begin(), at.end(), [](const Vector3& a, const Vector3& b) {
+                return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+            });
+            out.emplace_back(b.material, at);
+        }
+        return std::make_pair(out, hidden);
+    };
+    auto rebuilt = [&] {
+        auto& s = RenderSystem::Get().Settings();
+        s.cullEnclosedCubes = false;
+        summary();
+        s.cullEnclosedCubes = true;
+        return summary();
+    };
+    struct Step { const char* what; std::function<void()> change; };
+    auto bent = cube->Clone();
+    const Step steps[] = {
+        {"first frame", [] {}},
+        {"the model moves", [&] { model->SetPosition({5, 1, 2}); }},
+        {"a face cube leaves", [&] { rs[4]->GetTransform()->SetLocalPosition({1, 1, -3}); }},
+        {"it comes back", [&] { rs[4]->GetTransform()->SetLocalPosition({1, 1, 0}); }},
+        {"a material changes", [&] { rs[0]->SetSharedMaterial(blue); }},
+        {"the core turns see-through", [&] { core->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Transparent)); }},
+        {"the core is opaque again", [&] { core->SetSharedMaterial(red); }},
+        {"a neighbour's mesh is edited", [&] {
+             auto m = rs[12]->GetComponent<MeshFilter>()->GetMesh();
+             auto v = m->Vertices();
+             v[0].y += 0.2f;
+             m->SetVertices(v);
+         }},
+        {"a neighbour is disabled", [&] { rs[14]->SetEnabled(false); }},
+        {"and enabled", [&] { rs[14]->SetEnabled(true); }},
+        {"the model is scaled", [&] { model->SetLocalScale({0.5f, 1, 2}); }},
+        {"the camera looks away", [&] { Camera::Main()->GetTransform()->LookAt({0, 0, -100}); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        auto kept = summary();
+        EXPECT_EQ(kept, rebuilt()) << s.what;
+    }
+    EXPECT_EQ(summary().second, 0);  // the edited neighbour is no box: the core shows
+    rs[12]->GetComponent<MeshFilter>()->SetSharedMesh(cube);
+    EXPECT_EQ(summary().second, 1);
 }

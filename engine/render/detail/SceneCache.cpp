@@ -1,0 +1,194 @@
+#include "engine/render/detail/SceneCache.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine::detail {
+
+namespace {
+bool AllOpaque(const std::vector<std::shared_ptr<Material>>& mats, int subMeshes) {
+    if (static_cast<int>(mats.size()) < subMeshes) return false;
+    for (int i = 0; i < subMeshes; ++i)
+        if (!mats[i] || mats[i]->IsTransparent()) return false;
+    return true;
+}
+} // namespace
+
+uint64_t MaterialSignature(const Renderer& r) {
+    const auto& mats = r.SharedMaterials();
+    uint64_t h = mats.size() + 1;
+    for (const auto& m : mats) {
+        h = (h ^ reinterpret_cast<uintptr_t>(m.get())) * 0x100000001B3ull;
+        h = (h ^ static_cast<uint64_t>(m ? m->RenderQueue() : -1)) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+void SceneCache::Add(Renderer* r) {
+    RendererSlot s;
+    s.renderer = r;
+    s.transform = r->GetTransform();
+    m_slots.push_back(s);
+    ++m_stamp;
+}
+
+void SceneCache::Remove(size_t i) {
+    if (i >= m_slots.size()) return;
+    if (m_slots[i].box) Unlink(i);
+    size_t last = m_slots.size() - 1;
+    if (i != last) {
+        // The last slot moves into i: its cell list must name it by its new index.
+        if (m_slots[last].box)
+            for (int32_t* at = m_cells.Find(m_slots[last].cell); at && *at >= 0; at = &m_slots[*at].cellNext)
+                if (*at == static_cast<int32_t>(last)) { *at = static_cast<int32_t>(i); break; }
+        m_slots[i] = m_slots[last];
+    }
+    m_slots.pop_back();
+    ++m_stamp;
+}
+
+const SceneCache::ParentEntry& SceneCache::Parent(const Transform* p) {
+    ParentEntry& e = m_parents[p];
+    if (e.seen != m_refresh) {
+        e.seen = m_refresh;
+        Matrix4x4 w = p->LocalToWorldMatrix();
+        if (e.stamp == 0 || w != e.world) {
+            e.world = w;
+            e.stamp = ++m_parentStamps;
+        }
+    }
+    return e;
+}
+
+void SceneCache::Refresh(bool skipHidden) {
+    ++m_refresh;
+    m_changed = false;
+    if (skipHidden != m_skipHidden) {
+        m_skipHidden = skipHidden;
+        for (RendererSlot& s : m_slots) s.fresh = true;
+    }
+    // The voxels of one model come one after another: their parent is
+    // looked up once for the run.
+    const Transform* lastParent = nullptr;
+    const ParentEntry* lastEntry = nullptr;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        RendererSlot& s = m_slots[i];
+        const Transform* t = s.transform;
+        const Transform* parent = t->Parent();
+        const ParentEntry* pe = nullptr;
+        if (parent) {
+            if (parent != lastParent) {
+                lastEntry = &Parent(parent);
+                lastParent = parent;
+            }
+            pe = lastEntry;
+        }
+        const Renderer& r = *s.renderer;
+        const Mesh* mesh = r.DrawnMesh().get();
+        bool same = !s.fresh && parent == s.parent && (!pe || pe->stamp == s.parentStamp) && mesh == s.mesh &&
+                    (!mesh || mesh->Version() == s.meshVersion) && t->LocalPosition() == s.localPosition &&
+                    t->LocalRotation() == s.localRotation && t->LocalScale() == s.localScale &&
+                    r.CastShadows() == s.cast && r.ReceiveShadows() == s.receive &&
+                    r.GetGameObject()->Layer() == s.layer && MaterialSignature(r) == s.materials;
+        if (!same) Rework(s, i, pe);
+    }
+    if (!m_dirtyCells.empty()) {
+        UpdateHidden();
+        m_dirtyCells.clear();
+    }
+    if (m_changed) ++m_stamp;
+    if (m_refresh % 256 == 0) {
+        std::erase_if(m_parents, [&](const auto& kv) { return kv.second.seen + 256 < m_refresh; });
+        if (m_boxMeshes.size() > 4096) m_boxMeshes.clear();
+    }
+}
+
+void SceneCache::Rework(RendererSlot& s, size_t index, const ParentEntry* pe) {
+    m_changed = true;
+    const Transform* t = s.transform;
+    const Renderer& r = *s.renderer;
+    const Mesh* mesh = r.DrawnMesh().get();
+    s.fresh = false;
+    s.parent = t->Parent();
+    s.parentStamp = pe ? pe->stamp : 0;
+    s.localPosition = t->LocalPosition();
+    s.localRotation = t->LocalRotation();
+    s.localScale = t->LocalScale();
+    s.mesh = mesh;
+    s.meshVersion = mesh ? mesh->Version() : 0;
+    s.materials = MaterialSignature(r);
+    s.layer = r.GetGameObject()->Layer();
+    s.cast = r.CastShadows();
+    s.receive = r.ReceiveShadows();
+    s.model = pe ? pe->world * t->LocalMatrix() : t->LocalMatrix();
+    const auto& mats = r.SharedMaterials();
+    s.drawable = mesh && mesh->VertexCount() > 0 && !mats.empty();
+    s.bounds = mesh ? mesh->GetBounds().Transformed(s.model) : Bounds(Vector3(s.model[3]), Vector3(0));
+
+    bool box = false;
+    CellKey cell;
+    if (m_skipHidden && s.drawable) {
+        uint64_t gh = mesh->GetRenderKey().geometryHash;
+        auto it = m_boxMeshes.find(gh);
+        if (it == m_boxMeshes.end()) it = m_boxMeshes.emplace(gh, IsBoxMesh(*mesh)).first;
+        box = it->second && AllOpaque(mats, mesh->SubMeshCount()) && PlaceBox(s.model, mesh->GetBounds(), cell);
+    }
+    if (s.box && box && s.cell == cell) return;  // still in its cell
+    if (s.box) Unlink(index);
+    if (box) {
+        s.cell = cell;
+        Link(index);
+    } else {
+        s.hidden = false;
+    }
+}
+
+void SceneCache::Link(size_t index) {
+    RendererSlot& s = m_slots[index];
+    int32_t& head = m_cells.At(s.cell);
+    s.cellNext = head;
+    head = static_cast<int32_t>(index);
+    s.box = true;
+    m_dirtyCells.push_back(s.cell);
+}
+
+void SceneCache::Unlink(size_t index) {
+    RendererSlot& s = m_slots[index];
+    if (int32_t* at = m_cells.Find(s.cell)) {
+        int32_t* head = at;
+        for (; *at >= 0; at = &m_slots[*at].cellNext)
+            if (*at == static_cast<int32_t>(index)) { *at = s.cellNext; break; }
+        if (*head < 0) m_cells.Erase(s.cell);
+    }
+    m_dirtyCells.push_back(s.cell);
+    s.cellNext = -1;
+    s.box = false;
+    s.hidden = false;
+}
+
+bool SceneCache::Enclosed(const CellKey& k) {
+    return m_cells.Contains(k.Offset(1, 0, 0)) && m_cells.Contains(k.Offset(-1, 0, 0)) &&
+           m_cells.Contains(k.Offset(0, 1, 0)) && m_cells.Contains(k.Offset(0, -1, 0)) &&
+           m_cells.Contains(k.Offset(0, 0, 1)) && m_cells.Contains(k.Offset(0, 0, -1));
+}
+
+// A box that came or went changes what its six neighbours (and the boxes
+// sharing its cell) can see.
+void SceneCache::UpdateHidden() {
+    static const int dirs[7][3] = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const CellKey& k : m_dirtyCells)
+        for (const auto& d : dirs) {
+            CellKey c = k.Offset(d[0], d[1], d[2]);
+            int32_t* head = m_cells.Find(c);
+            if (!head) continue;
+            bool enclosed = Enclosed(c);
+            for (int32_t j = *head; j >= 0; j = m_slots[j].cellNext)
+                if (m_slots[j].hidden != enclosed) {
+                    m_slots[j].hidden = enclosed;
+                    m_changed = true;
+                }
+        }
+}
+
+} // namespace Engine::detail

@@ -1,0 +1,92 @@
+#pragma once
+// What the render front end keeps per renderer between frames: the world
+// matrix, bounds, lattice cell and hidden state, worked out again only for
+// a renderer whose transform, parent, mesh, materials or switches changed.
+// Resting voxels therefore cost a comparison per frame, and a frame in which
+// nothing changed leaves Stamp() as it was, so that cameras can keep their
+// batches.
+//
+// Slots run parallel to the render system's renderer list (the same index,
+// the same swap-remove).
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/detail/CubeLattice.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+class Renderer;
+class Transform;
+class Material;
+} // namespace Engine
+
+namespace Engine::detail {
+
+struct RendererSlot {
+    Renderer* renderer = nullptr;
+    const Transform* transform = nullptr;
+    // What the values below were worked out from.
+    const Transform* parent = nullptr;
+    uint32_t parentStamp = 0;
+    Vector3 localPosition{0};
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1};
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    uint64_t materials = 0;  // signature of the material list
+    int32_t layer = 0;
+    bool cast = true, receive = true;
+    bool fresh = true;  // nothing worked out yet
+    // Worked out.
+    bool drawable = false;  // a mesh with vertices and at least one material
+    bool box = false;       // an opaque box on a lattice: `cell` holds its cell
+    bool hidden = false;    // a box with all six neighbours present
+    Matrix4x4 model{1};
+    Bounds bounds;
+    CellKey cell;
+    int32_t cellNext = -1;  // the next box in the same cell
+};
+
+class SceneCache {
+public:
+    void Add(Renderer* r);
+    // Removes slot i, moving the last slot into its place.
+    void Remove(size_t i);
+    // Brings every slot up to date; skipHidden is the hidden-cube setting.
+    void Refresh(bool skipHidden);
+    // Changes whenever any slot's drawing changed (or renderers came or went).
+    uint64_t Stamp() const { return m_stamp; }
+    const std::vector<RendererSlot>& Slots() const { return m_slots; }
+    size_t CellCount() const { return m_cells.Size(); }
+
+private:
+    struct ParentEntry {
+        Matrix4x4 world{1};
+        uint32_t stamp = 0;
+        uint64_t seen = 0;  // the refresh that last checked it
+    };
+    const ParentEntry& Parent(const Transform* p);
+    void Rework(RendererSlot& s, size_t index, const ParentEntry* parent);
+    void Link(size_t index);
+    void Unlink(size_t index);
+    void UpdateHidden();
+    bool Enclosed(const CellKey& k);
+
+    std::vector<RendererSlot> m_slots;
+    CellMap m_cells;
+    std::vector<CellKey> m_dirtyCells;  // cells whose boxes came or went
+    std::unordered_map<const Transform*, ParentEntry> m_parents;
+    std::unordered_map<uint64_t, bool> m_boxMeshes;  // by geometry
+    uint64_t m_refresh = 0;
+    uint64_t m_stamp = 1;
+    uint32_t m_parentStamps = 0;
+    bool m_skipHidden = true;
+    bool m_changed = false;
+};
+
+// Signature of a renderer's materials: which ones, and their queues.
+uint64_t MaterialSignature(const Renderer& r);
+
+} // namespace Engine::detail
