@@ -237,12 +237,13 @@ public:
                 glDeleteTextures(1, &kv.second.id);
                 return true;
             });
-            std::erase_if(m_targets, [&](auto& kv) {
-                if (kv.second.life->alive) return false;
-                Target(kv.second).Release();
-                return true;
-            });
         }
+        // Render textures come and go with cameras; their images go with them.
+        std::erase_if(m_targets, [&](auto& kv) {
+            if (kv.second.life && kv.second.life->alive) return false;
+            Target(kv.second).Release();
+            return true;
+        });
         GLenum e = glGetError();
         if (e != GL_NO_ERROR && !m_reportedError) {
             m_reportedError = true;
@@ -618,11 +619,11 @@ void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, Ba
     if (p.target) {
         std::string error;
         Target& t = m_targets[p.target->InstanceId()];
-        if (!t.life) t.life = p.target->Life();
         if (!t.Make(p.target->Width(), p.target->Height(), error)) {
             Log::Error("Camera target: " + error);
             return;
         }
+        t.life = p.target->Life();
         fbo = t.fbo;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
