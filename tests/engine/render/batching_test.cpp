@@ -291,3 +291,24 @@ TEST_F(Batching, KeptBatchesFollowEveryChangeOfTheScene) {
     rs[12]->GetComponent<MeshFilter>()->SetSharedMesh(cube);
     EXPECT_EQ(summary().second, 1);
 }
+
+TEST_F(Batching, EveryFlashThatReachesTheViewLightsItWhereverTheCameraTurns) {
+    // Six flashes around a block and four far out of sight: the six are all
+    // used, and stay the same set as the camera orbits.
+    for (int i = 0; i < 10; ++i) {
+        auto* l = GameObject::Create("Flash")->AddComponent<Light>();
+        l->m_type = LightType::Point;
+        l->m_range = 4;
+        float a = i * 1.047f;
+        l->GetTransform()->SetPosition(i < 6 ? Vector3(std::cos(a) * 5, 1, std::sin(a) * 5) : Vector3(0, -500.0f * i, 0));
+    }
+    MakeObject(cube, red, {0, 0, 0});
+    for (float angle : {0.0f, 90.0f, 200.0f}) {
+        Transform* cam = Camera::Main()->GetTransform();
+        cam->SetPosition(AngleAxis(angle, {0, 1, 0}) * Vector3(0, 12, -25));
+        cam->LookAt({0, 0, 0});
+        detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+        EXPECT_EQ(p.pointLights.size(), 6u) << angle;
+        for (const auto& l : p.pointLights) EXPECT_GT(l.position.y, 0) << angle;
+    }
+}
