@@ -25,10 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace Engine {
-
 
 RenderSystem& RenderSystem::Get() { return Runtime::Current().System<RenderSystem>(); }
 
