@@ -4,6 +4,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Engine::detail {
 
 namespace {
@@ -127,29 +130,57 @@ void SceneCache::Rework(RendererSlot& s, size_t index, const ParentEntry* pe) {
     s.bounds = mesh ? mesh->GetBounds().Transformed(s.model) : Bounds(Vector3(s.model[3]), Vector3(0));
 
     bool box = false;
-    CellKey cell;
+    uint64_t group = 0;
+    glm::dvec3 position(0);
     if (m_skipHidden && s.drawable) {
         uint64_t gh = mesh->GetRenderKey().geometryHash;
         auto it = m_boxMeshes.find(gh);
         if (it == m_boxMeshes.end()) it = m_boxMeshes.emplace(gh, IsBoxMesh(*mesh)).first;
-        box = it->second && AllOpaque(mats, mesh->SubMeshCount()) && PlaceBox(s.model, mesh->GetBounds(), cell);
+        box = it->second && AllOpaque(mats, mesh->SubMeshCount()) && MeasureBox(s.model, mesh->GetBounds(), group, position);
     }
-    if (s.box && box && s.cell == cell) return;  // still in its cell
     if (s.box) Unlink(index);
-    if (box) {
-        s.cell = cell;
-        Link(index);
-    } else {
-        s.hidden = false;
+    if (box && Place(s, group, position)) Link(index);
+    else s.hidden = false;
+}
+
+// Counts the box from the nearest origin of its group within a quarter box
+// (so that it is far from where rounding to a cell flips), or from itself
+// as a new origin. Boxes of one lattice then all agree on their origin,
+// whichever box came first.
+bool SceneCache::Place(RendererSlot& s, uint64_t group, const glm::dvec3& position) {
+    CellKey gk{group, 0, 0, 0};
+    Origins& o = m_groups.At(gk, Origins{});
+    int best = -1;
+    double bestDistance = 0.25;
+    for (int i = 0; i < 4; ++i) {
+        if (o.users[i] <= 0) continue;
+        glm::dvec3 d = position - o.at[i];
+        d -= glm::round(d);
+        double distance = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+        if (distance <= bestDistance) { best = i; bestDistance = distance; }
     }
+    for (int i = 0; i < 4 && best < 0; ++i)
+        if (o.users[i] <= 0) { o.at[i] = position; best = i; }
+    glm::dvec3 d = best >= 0 ? position - o.at[best] : glm::dvec3(0);
+    glm::dvec3 c = glm::round(d);
+    if (best < 0 || std::fabs(c.x) >= (1 << 30) || std::fabs(c.y) >= (1 << 30) || std::fabs(c.z) >= (1 << 30)) {
+        if (!o.users[0] && !o.users[1] && !o.users[2] && !o.users[3]) m_groups.Erase(gk);
+        return false;
+    }
+    s.group = group;
+    s.origin = best;
+    s.cell = {LatticeOf(group, best), static_cast<int32_t>(c.x), static_cast<int32_t>(c.y), static_cast<int32_t>(c.z)};
+    s.offCentre = Vector3(d - c);
+    return true;
 }
 
 void SceneCache::Link(size_t index) {
     RendererSlot& s = m_slots[index];
-    int32_t& head = m_cells.At(s.cell);
+    int32_t& head = m_cells.At(s.cell, -1);
     s.cellNext = head;
     head = static_cast<int32_t>(index);
     s.box = true;
+    ++m_groups.At({s.group, 0, 0, 0}, Origins{}).users[s.origin];
     m_dirtyCells.push_back(s.cell);
 }
 
@@ -162,15 +193,31 @@ void SceneCache::Unlink(size_t index) {
         if (*head < 0) m_cells.Erase(s.cell);
     }
     m_dirtyCells.push_back(s.cell);
+    CellKey gk{s.group, 0, 0, 0};
+    if (Origins* o = m_groups.Find(gk)) {
+        --o->users[s.origin];
+        if (o->users[0] <= 0 && o->users[1] <= 0 && o->users[2] <= 0 && o->users[3] <= 0) m_groups.Erase(gk);
+    }
     s.cellNext = -1;
     s.box = false;
     s.hidden = false;
 }
 
-bool SceneCache::Enclosed(const CellKey& k) {
-    return m_cells.Contains(k.Offset(1, 0, 0)) && m_cells.Contains(k.Offset(-1, 0, 0)) &&
-           m_cells.Contains(k.Offset(0, 1, 0)) && m_cells.Contains(k.Offset(0, -1, 0)) &&
-           m_cells.Contains(k.Offset(0, 0, 1)) && m_cells.Contains(k.Offset(0, 0, -1));
+// All six neighbour cells hold a box exactly as far off its centre as this
+// one (to a thousandth of a box): a box nudged by more leaves a crack.
+bool SceneCache::Enclosed(const RendererSlot& s) {
+    static const int dirs[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& d : dirs) {
+        const int32_t* head = m_cells.Find(s.cell.Offset(d[0], d[1], d[2]));
+        if (!head) return false;
+        bool flush = false;
+        for (int32_t j = *head; j >= 0 && !flush; j = m_slots[j].cellNext) {
+            Vector3 gap = glm::abs(m_slots[j].offCentre - s.offCentre);
+            flush = std::max({gap.x, gap.y, gap.z}) < 1e-3f;
+        }
+        if (!flush) return false;
+    }
+    return true;
 }
 
 // A box that came or went changes what its six neighbours (and the boxes
@@ -182,12 +229,13 @@ void SceneCache::UpdateHidden() {
             CellKey c = k.Offset(d[0], d[1], d[2]);
             int32_t* head = m_cells.Find(c);
             if (!head) continue;
-            bool enclosed = Enclosed(c);
-            for (int32_t j = *head; j >= 0; j = m_slots[j].cellNext)
+            for (int32_t j = *head; j >= 0; j = m_slots[j].cellNext) {
+                bool enclosed = Enclosed(m_slots[j]);
                 if (m_slots[j].hidden != enclosed) {
                     m_slots[j].hidden = enclosed;
                     m_changed = true;
                 }
+            }
         }
 }
 

@@ -45,7 +45,13 @@ struct RendererSlot {
     bool hidden = false;    // a box with all six neighbours present
     Matrix4x4 model{1};
     Bounds bounds;
+    // The box's place: its group (orientation and size), the group's origin
+    // it is counted from, its cell, and how far off the cell's centre it is
+    // (box-size units; neighbours hide each other only when these agree).
+    uint64_t group = 0;
+    int origin = 0;
     CellKey cell;
+    Vector3 offCentre{0};
     int32_t cellNext = -1;  // the next box in the same cell
 };
 
@@ -60,6 +66,7 @@ public:
     uint64_t Stamp() const { return m_stamp; }
     const std::vector<RendererSlot>& Slots() const { return m_slots; }
     size_t CellCount() const { return m_cells.Size(); }
+    size_t GroupCount() const { return m_groups.Size(); }
 
 private:
     struct ParentEntry {
@@ -68,14 +75,22 @@ private:
         uint64_t seen = 0;  // the refresh that last checked it
     };
     const ParentEntry& Parent(const Transform* p);
+    // Up to four lattices per group, each with its origin (box-size units)
+    // and the number of boxes counted from it.
+    struct Origins {
+        glm::dvec3 at[4]{};
+        int32_t users[4] = {0, 0, 0, 0};
+    };
     void Rework(RendererSlot& s, size_t index, const ParentEntry* parent);
+    bool Place(RendererSlot& s, uint64_t group, const glm::dvec3& position);
     void Link(size_t index);
     void Unlink(size_t index);
     void UpdateHidden();
-    bool Enclosed(const CellKey& k);
+    bool Enclosed(const RendererSlot& s);
 
     std::vector<RendererSlot> m_slots;
-    CellMap m_cells;
+    CellMap<int32_t> m_cells;  // the first box of each cell
+    CellMap<Origins> m_groups;
     std::vector<CellKey> m_dirtyCells;  // cells whose boxes came or went
     std::unordered_map<const Transform*, ParentEntry> m_parents;
     std::unordered_map<uint64_t, bool> m_boxMeshes;  // by geometry

@@ -203,24 +203,33 @@ TEST_F(Batching, TheLatticeOfHiddenCubesIsTheirOwnWhateverComesFirst) {
     // block's lattice, made first, must not switch skipping off for the rest;
     // a cube of the core nudged by 1 % of its size no longer hides its three
     // core neighbours, nor is it hidden (a crack shows around it).
-    struct Case { const char* what; bool strayFirst; Vector3 nudge; int hidden; };
+    struct Case { const char* what; bool stray; Vector3 strayAt; Vector3 nudge; bool farModel; int hidden; };
     const Case cases[] = {
-        {"the block alone", false, {0, 0, 0}, 8},
-        {"a stray cube made first", true, {0, 0, 0}, 8},
-        {"a core cube nudged by 1 %", false, {0.01f, 0, 0}, 8 - 1 - 3},
-        {"a core cube nudged by 0.01 %", false, {0.0001f, 0, 0}, 8},
+        {"the block alone", false, {}, {0, 0, 0}, false, 8},
+        {"a stray cube made first", true, {20.37f, 0.21f, 3.5f}, {0, 0, 0}, false, 8},
+        {"a stray cube half a box off, made first", true, {20, 0, 3}, {0, 0, 0}, false, 8},
+        {"a core cube nudged by 1 %", false, {}, {0.01f, 0, 0}, false, 8 - 1 - 3},
+        {"a core cube nudged by 0.01 %", false, {}, {0.0001f, 0, 0}, false, 8},
+        {"the block in a turned model 3 km out", true, {20.37f, 0.21f, 3.5f}, {0, 0, 0}, true, 8},
     };
     for (const Case& c : cases) {
         Engine::Runtime fresh;
         RegisterRenderComponents();
         MakeCamera({0, 20, -60}, {0, 0, 0});
-        if (c.strayFirst) MakeObject(cube, red, {20.37f, 0.21f, 3.5f});
+        if (c.stray) MakeObject(cube, red, c.strayAt);
+        Transform* model = GameObject::Create("Model")->GetTransform();
+        if (c.farModel) {
+            model->SetPosition({3000, 20, -2000});
+            model->SetRotation(AngleAxis(30, {0, 1, 0}) * AngleAxis(10, {1, 0, 0}));
+        }
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y)
                 for (int z = 0; z < 4; ++z) {
                     Vector3 at(x, y, z);
                     if (x == 1 && y == 1 && z == 1) at += c.nudge;
-                    MakeObject(cube, blue, at + Vector3(0.5f));
+                    Transform* t = MakeObject(cube, blue, {0, 0, 0})->GetTransform();
+                    t->SetParent(model, false);
+                    t->SetLocalPosition(at + Vector3(0.5f));
                 }
         RenderSystem::Get().RenderFrame();
         EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, c.hidden) << c.what;
