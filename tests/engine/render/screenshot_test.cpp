@@ -379,3 +379,32 @@ TEST_F(Screenshot, GPUObjectsStayBoundedUnderEditsAndDroppedTargets) {
     EXPECT_LE(held.targets, 1);
     EXPECT_LE(held.textures, 1);
 }
+
+TEST_F(Screenshot, UnlitAndParticleMaterialsOnMeshesShowTheirOwnColour) {
+    // Lit by a bright sun and a flash, an unlit and a particle-kind quad
+    // still show exactly their colour; a lit one does not.
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    MakeSun({0, 0, 1}, LightShadows::None)->m_intensity = 2;
+    auto* flash = GameObject::Create("Flash")->AddComponent<Light>();
+    flash->m_type = LightType::Point;
+    flash->m_range = 10;
+    flash->GetTransform()->SetPosition({0, 0, -1});
+    const Color colour{0.2f, 0.6f, 0.4f, 1};
+    struct Case { ShaderKind kind; bool own; float x; };
+    const Case cases[] = {{ShaderKind::Unlit, true, -1.5f}, {ShaderKind::Particle, true, 0}, {ShaderKind::Lit, false, 1.5f}};
+    for (const Case& c : cases) {
+        auto m = std::make_shared<Material>(c.kind);
+        m->SetColor(colour);
+        MakeObject(Mesh::CreateQuad(), m, {c.x, 0, 0});
+    }
+    Image img = Shoot();
+    for (const Case& c : cases) {
+        Color px = img.At(cam->WorldToScreenPoint({c.x, 0, 0}));
+        if (c.own) {
+            EXPECT_NEAR(px.r, colour.r, 0.01f) << static_cast<int>(c.kind);
+            EXPECT_NEAR(px.g, colour.g, 0.01f) << static_cast<int>(c.kind);
+        } else {
+            EXPECT_GT(px.g, colour.g + 0.1f);
+        }
+    }
+}
