@@ -83,7 +83,7 @@ public:
 
     // Builds the draw list of one camera without drawing (tests, benchmarks).
     detail::CameraPacket BuildPacket(const Camera& camera);
-    // What the GPU holds for this renderer (GL only; zeros otherwise).
+    // GPU objects the GL backend holds (zeros without GL).
     detail::GpuCounts GpuObjects() const;
 
     // ---- engine internals ----
