@@ -132,7 +132,9 @@ void SceneCache::Rework(RendererSlot& s, size_t index, const ParentEntry* pe) {
     bool box = false;
     uint64_t group = 0;
     glm::dvec3 position(0);
-    if (m_skipHidden && s.drawable) {
+    // A box has a few dozen vertices at most: a bigger mesh is no box, and
+    // is not hashed to find out.
+    if (m_skipHidden && s.drawable && mesh->VertexCount() <= 64) {
         uint64_t gh = mesh->GetRenderKey().geometryHash;
         auto it = m_boxMeshes.find(gh);
         if (it == m_boxMeshes.end()) it = m_boxMeshes.emplace(gh, IsBoxMesh(*mesh)).first;
