@@ -7,10 +7,11 @@
 //   GL/N     the whole frame on the GL context of an offscreen window,
 //            read back so that software GL has really drawn it
 //   GLAllCubes/N   the same without skipping hidden cubes
-//   GameScene/T    the front end on what the game scene shows: 4,000 resting
+//   GameScene/T/O  the front end on what the game scene shows: 4,000 resting
 //            voxels of a turned model, T loose cubes tumbling (moved and
 //            turned every frame), 200 particles, a ground and a sun with
-//            soft shadows; allocs counts allocations per frame
+//            soft shadows; O = 1: the camera orbits the scene meanwhile;
+//            allocs counts allocations per frame
 // Counters: draw calls (camera pass), shadow-pass draw calls, cubes drawn,
 // cubes skipped as hidden.
 #include "engine/core/GameObject.h"
@@ -173,6 +174,7 @@ void GameScene(benchmark::State& state) {
         for (int x = 0; x < 20; ++x)
             for (int z = 0; z < 20; ++z, ++n) voxel(model, Vector3(x - 10, y + 0.5f, z - 10) * 0.25f, n);
     int loose = static_cast<int>(state.range(0));
+    bool orbit = state.range(1) != 0;
     std::vector<Transform*> tumbling;
     for (int i = 0; i < 300; ++i) tumbling.push_back(voxel(nullptr, Vector3(i % 20 - 10, 4 + i / 20, 6) * 0.3f, i));
     auto* ground = GameObject::Create("Ground");
@@ -190,6 +192,10 @@ void GameScene(benchmark::State& state) {
     int frame = 0;
     auto step = [&] {
         ++frame;
+        if (orbit) {
+            cam->GetTransform()->SetPosition(AngleAxis(frame * 0.5f, Vector3(0, 1, 0)) * Vector3(14, 12, -16));
+            cam->GetTransform()->LookAt(Vector3(0, 2, 0));
+        }
         for (int i = 0; i < loose; ++i) {
             Transform* t = tumbling[i];
             t->SetPosition(t->Position() + Vector3(0, -0.01f, 0.002f * (i % 3)));
@@ -216,7 +222,7 @@ void GLAllCubes(benchmark::State& state) { RunGL(state, false); }
 
 BENCHMARK(Null)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(NullInModel)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(GameScene)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameScene)->Args({0, 0})->Args({300, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(GL)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GLAllCubes)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -310,6 +310,8 @@ TEST_F(Screenshot, TheSamePictureOnANewContextAndOnGLES) {
         Color top = img.At(cam->WorldToScreenPoint({0, 1.75f, 0}));
         EXPECT_GT(top.r + top.g, 0.8f) << c.what;
         EXPECT_NE(img.At(cam->WorldToScreenPoint({0, 1.75f, 0})), img.At(cam->WorldToScreenPoint({-0.5f, 1.75f, 0}))) << c.what;
+        // Nothing moved: the kept instances and shadow map draw the same again.
+        EXPECT_EQ(Shoot().rgba, img.rgba) << c.what;
         if (first.empty()) { first = img.rgba; continue; }
         int worst = 0;
         for (size_t i = 0; i < first.size(); ++i) worst = std::max(worst, std::abs(int(first[i]) - int(img.rgba[i])));
