@@ -181,9 +181,40 @@ void RenderSystem::Rebatch(CameraCache& cc, const Camera& camera, bool shadows) 
     cc.hidden = cc.culled = 0;
     int order = 0;
     Frustum frustum(p.projection * p.view);
-    detail::BatchKey lastKey{};
-    int lastBatch = -1;
     bool skipHidden = m_settings.cullEnclosedCubes;
+    // The batches met last, by a few bits of their key: neighbouring
+    // renderers mostly share one, or alternate among a few.
+    struct Recent { detail::BatchKey key; int batch = -1; };
+    Recent recent[8];
+    auto addOpaque = [&](const detail::BatchKey& key, const Mesh& mesh, const detail::DrawInstance& inst) {
+        Recent& r = recent[(reinterpret_cast<uintptr_t>(key.material) >> 4 ^ key.geometry ^ key.visible) & 7];
+        if (r.batch < 0 || !(r.key == key)) {
+            auto [it, fresh] = cc.index.try_emplace(key, static_cast<int>(p.opaque.size()));
+            if (fresh) {
+                detail::DrawBatch& b = p.opaque.emplace_back();
+                b.subMesh = key.subMesh;
+                b.material = key.material;
+                b.instanceUV = key.instanceUV;
+                b.castShadows = key.cast;
+                b.receiveShadows = key.receive;
+                b.visible = key.visible;
+                b.key = key;
+            }
+            detail::DrawBatch& b = p.opaque[it->second];
+            if (b.built != build) {
+                // First use in this build: where it sorts.
+                b.built = build;
+                b.mesh = &mesh;
+                b.order = order++;
+                auto mi = std::find(sc.materialOrder.begin(), sc.materialOrder.end(), key.material);
+                b.materialRank = static_cast<int>(mi - sc.materialOrder.begin());
+                if (mi == sc.materialOrder.end()) sc.materialOrder.push_back(key.material);
+            }
+            r.key = key;
+            r.batch = it->second;
+        }
+        p.opaque[r.batch].instances.push_back(inst);
+    };
 
     for (const detail::RendererSlot& s : m_scene->Slots()) {
         if (!s.drawable || !(camera.m_cullingMask & (1 << (s.layer & 31)))) continue;
@@ -193,15 +224,26 @@ void RenderSystem::Rebatch(CameraCache& cc, const Camera& camera, bool shadows) 
             ++cc.culled;
             if (!shadows || !s.cast) continue;
         }
-        const Mesh& mesh = *s.mesh;
-        const Mesh::RenderKey& rk = mesh.GetRenderKey();
-        const auto& mats = s.renderer->SharedMaterials();
-        int n = std::min(mesh.SubMeshCount(), static_cast<int>(mats.size()));
-        detail::DrawInstance inst{s.model, rk.constantUV.value_or(Vector2(0))};
-        for (int sub = 0; sub < n; ++sub) {
-            const Material* m = mats[sub].get();
-            if (!m || mesh.GetSubMesh(sub).indexCount == 0) continue;
-            if (m->IsTransparent()) {
+        if (s.single) {
+            // One opaque sub-mesh (every voxel): its key was worked out with the slot.
+            detail::BatchKey key = s.key;
+            key.visible = visible;
+            addOpaque(key, *s.mesh, {s.model, s.uv});
+        } else {
+            const Mesh& mesh = *s.mesh;
+            const Mesh::RenderKey& rk = mesh.GetRenderKey();
+            const auto& mats = s.renderer->SharedMaterials();
+            int n = std::min(mesh.SubMeshCount(), static_cast<int>(mats.size()));
+            detail::DrawInstance inst{s.model, rk.constantUV.value_or(Vector2(0))};
+            for (int sub = 0; sub < n; ++sub) {
+                const Material* m = mats[sub].get();
+                if (!m || mesh.GetSubMesh(sub).indexCount == 0) continue;
+                if (!m->IsTransparent()) {
+                    addOpaque({m->RenderQueue(), m, rk.geometryHash, rk.uvHash, sub, rk.constantUV.has_value(), s.cast,
+                               s.receive, visible},
+                              mesh, inst);
+                    continue;
+                }
                 if (!visible) continue;
                 if (transparentUsed == p.transparentBatches.size()) p.transparentBatches.emplace_back();
                 detail::DrawBatch& b = p.transparentBatches[transparentUsed];
@@ -217,38 +259,7 @@ void RenderSystem::Rebatch(CameraCache& cc, const Camera& camera, bool shadows) 
                 cc.transparentMeshes.push_back({glm::length(s.bounds.center - p.position), m->RenderQueue(),
                                                 static_cast<int>(transparentUsed)});
                 ++transparentUsed;
-                continue;
             }
-            detail::BatchKey key{m->RenderQueue(), m, rk.geometryHash, rk.uvHash, sub, rk.constantUV.has_value(),
-                                 s.cast, s.receive, visible};
-            // Neighbouring renderers mostly share a batch: skip the map then.
-            if (lastBatch < 0 || !(key == lastKey)) {
-                auto [it, fresh] = cc.index.try_emplace(key, static_cast<int>(p.opaque.size()));
-                if (fresh) {
-                    detail::DrawBatch& b = p.opaque.emplace_back();
-                    b.mesh = &mesh;
-                    b.subMesh = sub;
-                    b.material = m;
-                    b.instanceUV = key.instanceUV;
-                    b.castShadows = key.cast;
-                    b.receiveShadows = key.receive;
-                    b.visible = visible;
-                    b.key = key;
-                }
-                detail::DrawBatch& b = p.opaque[it->second];
-                if (b.built != build) {
-                    // First use in this build: where it sorts.
-                    b.built = build;
-                    b.mesh = &mesh;
-                    b.order = order++;
-                    auto mi = std::find(sc.materialOrder.begin(), sc.materialOrder.end(), m);
-                    b.materialRank = static_cast<int>(mi - sc.materialOrder.begin());
-                    if (mi == sc.materialOrder.end()) sc.materialOrder.push_back(m);
-                }
-                lastKey = key;
-                lastBatch = it->second;
-            }
-            p.opaque[lastBatch].instances.push_back(inst);
         }
         if (visible && glm::length(s.bounds.center - p.position) <= m_settings.shadowDistance) {
             if (cc.anyReceiver) cc.receivers.Encapsulate(s.bounds);

@@ -128,6 +128,14 @@ void SceneCache::Rework(RendererSlot& s, size_t index, const ParentEntry* pe) {
     const auto& mats = r.SharedMaterials();
     s.drawable = mesh && mesh->VertexCount() > 0 && !mats.empty();
     s.bounds = mesh ? mesh->GetBounds().Transformed(s.model) : Bounds(Vector3(s.model[3]), Vector3(0));
+    s.single = s.drawable && mesh->SubMeshCount() == 1 && mats[0] && !mats[0]->IsTransparent() &&
+               mesh->GetSubMesh(0).indexCount > 0;
+    if (s.single) {
+        const Mesh::RenderKey& rk = mesh->GetRenderKey();
+        s.key = {mats[0]->RenderQueue(), mats[0].get(), rk.geometryHash, rk.uvHash, 0, rk.constantUV.has_value(),
+                 s.cast, s.receive, false};
+        s.uv = rk.constantUV.value_or(Vector2(0));
+    }
 
     bool box = false;
     uint64_t group = 0;

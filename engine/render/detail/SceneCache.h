@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/detail/CubeLattice.h"
+#include "engine/render/detail/FramePacket.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -45,6 +46,11 @@ struct RendererSlot {
     bool hidden = false;    // a box with all six neighbours present
     Matrix4x4 model{1};
     Bounds bounds;
+    // One opaque sub-mesh with a material: its batch key (visible left
+    // false) and per-instance uv, so that batching reads nothing else.
+    bool single = false;
+    BatchKey key;
+    Vector2 uv{0};
     // The box's place: its group (orientation and size), the group's origin
     // it is counted from, its cell, and how far off the cell's centre it is
     // (box-size units; neighbours hide each other only when these agree).
