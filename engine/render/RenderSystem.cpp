@@ -500,7 +500,9 @@ bool RenderSystem::HasGL() const { return const_cast<RenderSystem*>(this)->Backe
 detail::GpuCounts RenderSystem::GpuObjects() const { return m_backend ? m_backend->Resident() : detail::GpuCounts{}; }
 
 void RenderSystem::ReadBack(RenderTexture& rt) {
-    if (m_backend && m_backend->IsGL()) m_backend->ReadTarget(rt);
+    // Through Backend(): a backend whose context went away makes no GL call.
+    detail::RenderBackend& be = Backend();
+    if (be.IsGL()) be.ReadTarget(rt);
 }
 
 int RenderSystem::OutputWidth() const { return m_captureW > 0 ? m_captureW : Screen::Width(); }

@@ -193,6 +193,16 @@ TEST_F(Screenshot, ACameraWithATargetTextureFillsItsPixels) {
     EXPECT_EQ(copy.GetPixel(0, 0), Color(0, 1, 0, 1));
     // The screen camera's picture is not the target's.
     EXPECT_LT(img.At({0, H - 1, 0}).g, 0.9f);
+
+    // The target is read back when asked: a picture drawn but not read
+    // before the window closed is not read from a context that is gone.
+    red->SetColor({0, 0, 1, 1});
+    Shoot();
+    window.reset();
+    RenderTexture::SetActive(rt.get());
+    copy.ReadPixels({0, 0, 64, 32}, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(copy.GetPixel(32, 16), Color(1, 0, 0, 1));  // the last picture read
 }
 
 TEST_F(Screenshot, VertexPointLightsFromTheShaderGlobalsLightTheirSurroundings) {
