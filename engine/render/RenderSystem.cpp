@@ -228,13 +228,13 @@ void RenderSystem::Rebatch(CameraCache& cc, const Camera& camera, bool shadows) 
             // One opaque sub-mesh (every voxel): its key was worked out with the slot.
             detail::BatchKey key = s.key;
             key.visible = visible;
-            addOpaque(key, *s.mesh, {s.model, s.uv});
+            addOpaque(key, *s.mesh, {s.model, s.uv, static_cast<float>(s.covered)});
         } else {
             const Mesh& mesh = *s.mesh;
             const Mesh::RenderKey& rk = mesh.GetRenderKey();
             const auto& mats = s.renderer->SharedMaterials();
             int n = std::min(mesh.SubMeshCount(), static_cast<int>(mats.size()));
-            detail::DrawInstance inst{s.model, rk.constantUV.value_or(Vector2(0))};
+            detail::DrawInstance inst{s.model, rk.constantUV.value_or(Vector2(0)), static_cast<float>(s.covered)};
             for (int sub = 0; sub < n; ++sub) {
                 const Material* m = mats[sub].get();
                 if (!m || mesh.GetSubMesh(sub).indexCount == 0) continue;

@@ -11,7 +11,8 @@
 // texture coordinates are all one value shares the geometry of its
 // siblings and gives that value per instance (one voxel = one texel).
 // Cubes hidden on all six sides by opaque cubes of the same size,
-// orientation and lattice are skipped (RenderSettings::cullEnclosedCubes).
+// orientation and lattice are skipped, and the faces of a cube that touch
+// such a neighbour are not drawn (RenderSettings::cullEnclosedCubes).
 //
 // What has not changed is not worked out again: each renderer's world
 // matrix, bounds and hidden state are kept until its transform, mesh or

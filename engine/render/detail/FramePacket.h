@@ -18,6 +18,9 @@ namespace detail {
 struct DrawInstance {
     Matrix4x4 model;
     Vector2 uv;  // used when the batch has instanceUV
+    // Faces of a box that touch a neighbour on its lattice and are not
+    // drawn: bit 0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z (the mesh's own axes).
+    float covered = 0;
 };
 
 // What makes renderers one batch.

@@ -403,7 +403,7 @@ void GLBackend::Upload(GpuMesh& g, const Mesh& mesh) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, n));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
-        for (GLuint a = 3; a <= 7; ++a) {
+        for (GLuint a = 3; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -445,6 +445,7 @@ void GLBackend::BindInstances(size_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, model) + c * 16);
     glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, uv));
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, covered));
 }
 
 void GLBackend::ShadowPass(const CameraPacket& p, const std::vector<size_t>& offsets, BackendStats& stats) {

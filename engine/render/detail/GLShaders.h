@@ -14,6 +14,7 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 layout(location = 7) in vec2 i_uv;
+layout(location = 8) in float i_covered;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowViewProj;
 uniform int u_instanceUV;
@@ -34,6 +35,16 @@ void main() {
     v_shadowPos = u_shadowViewProj * wp;
     v_worldPos = wp.xyz;
     gl_Position = u_viewProj * wp;
+    // A box face against a neighbour is never seen; drawn, its edge would tie
+    // in depth with the neighbour's outer face and show as specks along the
+    // seam. Its vertices go outside the view, so it is not drawn at all.
+    int covered = int(i_covered + 0.5);
+    if (covered != 0) {
+        vec3 a = abs(a_normal);
+        int face = a.x > 0.99 ? (a_normal.x > 0.0 ? 0 : 1) : a.y > 0.99 ? (a_normal.y > 0.0 ? 2 : 3)
+                 : a.z > 0.99 ? (a_normal.z > 0.0 ? 4 : 5) : -1;
+        if (face >= 0 && ((covered >> face) & 1) != 0) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    }
 }
 )";
 

@@ -150,7 +150,7 @@ void SceneCache::Rework(RendererSlot& s, size_t index, const ParentEntry* pe) {
     }
     if (s.box) Unlink(index);
     if (box && Place(s, group, position)) Link(index);
-    else s.hidden = false;
+    else s.hidden = false, s.covered = 0;
 }
 
 // Counts the box from the nearest origin of its group within a quarter box
@@ -211,23 +211,26 @@ void SceneCache::Unlink(size_t index) {
     s.cellNext = -1;
     s.box = false;
     s.hidden = false;
+    s.covered = 0;
 }
 
-// All six neighbour cells hold a box exactly as far off its centre as this
-// one (to a thousandth of a box): a box nudged by more leaves a crack.
-bool SceneCache::Enclosed(const RendererSlot& s) {
+// The faces whose neighbour cell holds a box exactly as far off its centre
+// as this one (to a thousandth of a box): a box nudged by more leaves a
+// crack. All six covered: the box is hidden.
+uint8_t SceneCache::Covered(const RendererSlot& s) {
     static const int dirs[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const auto& d : dirs) {
-        const int32_t* head = m_cells.Find(s.cell.Offset(d[0], d[1], d[2]));
-        if (!head) return false;
+    uint8_t covered = 0;
+    for (int f = 0; f < 6; ++f) {
+        const int32_t* head = m_cells.Find(s.cell.Offset(dirs[f][0], dirs[f][1], dirs[f][2]));
+        if (!head) continue;
         bool flush = false;
         for (int32_t j = *head; j >= 0 && !flush; j = m_slots[j].cellNext) {
             Vector3 gap = glm::abs(m_slots[j].offCentre - s.offCentre);
             flush = std::max({gap.x, gap.y, gap.z}) < 1e-3f;
         }
-        if (!flush) return false;
+        if (flush) covered |= static_cast<uint8_t>(1u << f);
     }
-    return true;
+    return covered;
 }
 
 // A box that came or went changes what its six neighbours (and the boxes
@@ -240,9 +243,10 @@ void SceneCache::UpdateHidden() {
             int32_t* head = m_cells.Find(c);
             if (!head) continue;
             for (int32_t j = *head; j >= 0; j = m_slots[j].cellNext) {
-                bool enclosed = Enclosed(m_slots[j]);
-                if (m_slots[j].hidden != enclosed) {
-                    m_slots[j].hidden = enclosed;
+                uint8_t covered = Covered(m_slots[j]);
+                if (m_slots[j].covered != covered) {
+                    m_slots[j].covered = covered;
+                    m_slots[j].hidden = covered == 63;
                     m_changed = true;
                 }
             }

@@ -44,6 +44,7 @@ struct RendererSlot {
     bool drawable = false;  // a mesh with vertices and at least one material
     bool box = false;       // an opaque box on a lattice: `cell` holds its cell
     bool hidden = false;    // a box with all six neighbours present
+    uint8_t covered = 0;    // which of its faces touch a neighbour (DrawInstance::covered)
     Matrix4x4 model{1};
     Bounds bounds;
     // One opaque sub-mesh with a material: its batch key (visible left
@@ -92,7 +93,7 @@ private:
     void Link(size_t index);
     void Unlink(size_t index);
     void UpdateHidden();
-    bool Enclosed(const RendererSlot& s);
+    uint8_t Covered(const RendererSlot& s);
 
     std::vector<RendererSlot> m_slots;
     CellMap<int32_t> m_cells;  // the first box of each cell

@@ -321,3 +321,35 @@ TEST_F(Batching, EveryFlashThatReachesTheViewLightsItWhereverTheCameraTurns) {
         for (const auto& l : p.pointLights) EXPECT_GT(l.position.y, 0) << angle;
     }
 }
+
+TEST_F(Batching, FacesAgainstANeighbourAreLeftOutUntilItGoes) {
+    // Three cubes in a row along a turned model's x axis: the faces that
+    // touch (bit 0 +x, bit 1 -x of each cube's own axes) are not drawn; when
+    // the middle one goes, the inside shows again.
+    Transform* model = GameObject::Create("Model")->GetTransform();
+    model->SetRotation(AngleAxis(40, {0, 1, 0}) * AngleAxis(15, {0, 0, 1}));
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer* r = MakeObject(cube, red, {0, 0, 0});
+        r->GetTransform()->SetParent(model, false);
+        r->GetTransform()->SetLocalPosition({float(i), 0, 0});
+        row.push_back(r);
+    }
+    auto covered = [&] {
+        detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+        std::vector<std::pair<float, int>> out;  // along the row: local x, faces
+        for (const auto& b : p.opaque)
+            for (const auto& in : b.instances)
+                out.emplace_back(model->InverseTransformPoint(Vector3(in.model[3])).x, static_cast<int>(in.covered));
+        std::sort(out.begin(), out.end());
+        std::vector<int> faces;
+        for (auto& [x, f] : out) faces.push_back(f);
+        return faces;
+    };
+    EXPECT_EQ(covered(), (std::vector<int>{1, 3, 2}));
+    row[1]->SetEnabled(false);
+    EXPECT_EQ(covered(), (std::vector<int>{0, 0}));
+    row[1]->SetEnabled(true);
+    row[1]->GetTransform()->SetLocalPosition({1.02f, 0, 0});  // nudged: a crack between them
+    EXPECT_EQ(covered(), (std::vector<int>{0, 0, 0}));
+}
