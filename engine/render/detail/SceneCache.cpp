@@ -149,6 +149,9 @@ void SceneCache::Rework(RendererSlot& s, size_t index, const ParentEntry* pe) {
         box = it->second && AllOpaque(mats, mesh->SubMeshCount()) && MeasureBox(s.model, mesh->GetBounds(), group, position);
     }
     if (s.box) Unlink(index);
+    // Boxes hide only boxes of their own layer: a camera that leaves a layer
+    // out must not find holes where its cubes were.
+    if (box) group = LatticeOf(group, 16 + (s.layer & 31));
     if (box && Place(s, group, position)) Link(index);
     else s.hidden = false, s.covered = 0;
 }

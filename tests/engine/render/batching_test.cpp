@@ -350,6 +350,10 @@ TEST_F(Batching, FacesAgainstANeighbourAreLeftOutUntilItGoes) {
     row[1]->SetEnabled(false);
     EXPECT_EQ(covered(), (std::vector<int>{0, 0}));
     row[1]->SetEnabled(true);
+    row[1]->GetGameObject()->SetLayer(8);  // on a layer of its own: it covers nothing
+    Camera::Main()->m_cullingMask = ~(1 << 8);
+    EXPECT_EQ(covered(), (std::vector<int>{0, 0}));
+    row[1]->GetGameObject()->SetLayer(0);
     row[1]->GetTransform()->SetLocalPosition({1.02f, 0, 0});  // nudged: a crack between them
     EXPECT_EQ(covered(), (std::vector<int>{0, 0, 0}));
 }
