@@ -168,8 +168,8 @@ class GLBackend : public RenderBackend {
 public:
     bool Init(std::string& error) {
         m_generation = Window::ContextGeneration();
-        if (!m_mesh.Build(glsl::kMeshVS, glsl::kMeshFS, error)) return false;
-        if (!m_shadow.Build(glsl::kShadowVS, glsl::kShadowFS, error)) return false;
+        if (!m_mesh.Build((std::string(glsl::kBoxFaces) + glsl::kMeshVS).c_str(), glsl::kMeshFS, error)) return false;
+        if (!m_shadow.Build((std::string(glsl::kBoxFaces) + glsl::kShadowVS).c_str(), glsl::kShadowFS, error)) return false;
         if (!m_particle.Build(glsl::kParticleVS, glsl::kParticleFS, error)) return false;
         glGenBuffers(1, &m_instanceVbo);
         glGenVertexArrays(1, &m_particleVao);

@@ -3,6 +3,22 @@
 // has: the backend puts the version line of the context's profile first.
 namespace Engine::detail::glsl {
 
+// Put before a vertex shader that uses it. A box face that touches a
+// neighbour (coveredFaces: DrawInstance::covered, a bit per face in the
+// mesh's own axes) is never seen; drawn, its edge would tie in depth with
+// the neighbour's outer face and show as specks along the seam. Its
+// vertices go outside the view instead, so it is not drawn at all.
+inline const char* kBoxFaces = R"(
+vec4 LeaveOutCovered(vec4 position, vec3 normal, float coveredFaces) {
+    int covered = int(coveredFaces + 0.5);
+    if (covered == 0) return position;
+    vec3 a = abs(normal);
+    int face = a.x > 0.99 ? (normal.x > 0.0 ? 0 : 1) : a.y > 0.99 ? (normal.y > 0.0 ? 2 : 3)
+             : a.z > 0.99 ? (normal.z > 0.0 ? 4 : 5) : -1;
+    return face >= 0 && ((covered >> face) & 1) != 0 ? vec4(2.0, 2.0, 2.0, 1.0) : position;
+}
+)";
+
 // Instanced meshes: per vertex position, normal, uv; per instance the model
 // matrix and a uv that stands in for the mesh's own when u_instanceUV is set.
 inline const char* kMeshVS = R"(
@@ -34,17 +50,7 @@ void main() {
     v_uv = u_instanceUV != 0 ? i_uv : a_uv;
     v_shadowPos = u_shadowViewProj * wp;
     v_worldPos = wp.xyz;
-    gl_Position = u_viewProj * wp;
-    // A box face against a neighbour is never seen; drawn, its edge would tie
-    // in depth with the neighbour's outer face and show as specks along the
-    // seam. Its vertices go outside the view, so it is not drawn at all.
-    int covered = int(i_covered + 0.5);
-    if (covered != 0) {
-        vec3 a = abs(a_normal);
-        int face = a.x > 0.99 ? (a_normal.x > 0.0 ? 0 : 1) : a.y > 0.99 ? (a_normal.y > 0.0 ? 2 : 3)
-                 : a.z > 0.99 ? (a_normal.z > 0.0 ? 4 : 5) : -1;
-        if (face >= 0 && ((covered >> face) & 1) != 0) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-    }
+    gl_Position = LeaveOutCovered(u_viewProj * wp, a_normal, i_covered);
 }
 )";
 
@@ -134,10 +140,12 @@ void main() {
 
 inline const char* kShadowVS = R"(
 layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
 layout(location = 3) in vec4 i_m0;
 layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
+layout(location = 8) in float i_covered;
 uniform mat4 u_viewProj;
 void main() {
     gl_Position = u_viewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
@@ -145,6 +153,7 @@ void main() {
     // are flattened onto it instead of being clipped (the projection is
     // orthographic, w is 1).
     gl_Position.z = max(gl_Position.z, -1.0);
+    gl_Position = LeaveOutCovered(gl_Position, a_normal, i_covered);
 }
 )";
 
