@@ -13,6 +13,9 @@ struct AppOptions {
     std::string screenshot;
     std::string uiTree;  // after the last frame: every active UI object, one JSON line each
     std::string saveDir;
+    std::string record;      // the run's input, written as a script after the last frame
+    bool stateHash = false;  // after the last frame: "state hash: <16 hex digits>" on stdout
+    bool demo = false;       // the attract loop plays (menu, a game, back), round after round
     uint64_t seed = 0;
     bool verbose = false;  // information lines of the log too, not only warnings and errors
     std::string ads;  // the local ad network's fill: fill, nofill, fail-open, slow (empty: as configured)

@@ -1,5 +1,8 @@
 #include "app/Launcher.h"
 
+#include "app/Demo.h"
+#include "app/Desktop.h"
+#include "app/Replay.h"
 #include "app/UITree.h"
 #include "app/VoxelizeCommand.h"
 
@@ -12,6 +15,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/save/SaveStore.h"
@@ -22,6 +26,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 
 namespace VoxelWreck {
 
@@ -53,8 +58,38 @@ void StartGame(const AppOptions& o) {
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }
 
-// What the run leaves behind after its last frame: the UI tree, then the screenshot.
-int Finish(const AppOptions& o, int width, int height) {
+// The run's input as a script, to replay with the same size and seed.
+std::unique_ptr<Engine::InputRecorder> StartRecording(const AppOptions& o, int width, int height) {
+    if (o.record.empty()) return nullptr;
+    auto r = std::make_unique<Engine::InputRecorder>();
+    r->SetControlNamer([](Engine::Vector2 p) { return ControlAt(p); });
+    std::string replay = "voxelwreck --headless --script FILE --width " + std::to_string(width) + " --height " +
+                         std::to_string(height) + (o.seed ? " --seed " + std::to_string(o.seed) : "");
+    r->SetHeader("Input recorded by voxelwreck --record (" + std::string(o.headless ? "headless" : "in a window") +
+                 ", " + std::to_string(width) + " x " + std::to_string(height) + ").\nReplay: " + replay);
+    Engine::InputSystem::Get().SetRecorder(r.get());
+    return r;
+}
+
+int StopRecording(const AppOptions& o, std::unique_ptr<Engine::InputRecorder>& r) {
+    if (!r) return 0;
+    Engine::InputSystem::Get().SetRecorder(nullptr);
+    std::ofstream f(o.record, std::ios::binary | std::ios::trunc);
+    f << r->Script(Engine::Time::UnscaledTimeAsDouble());
+    f.close();
+    r.reset();
+    if (!f) return Fail("cannot write the recording '" + o.record + "'");
+    return 0;
+}
+
+// What the run leaves behind after its last frame: the recording, the state
+// hash, the UI tree, then the screenshot.
+int Finish(const AppOptions& o, int width, int height, std::unique_ptr<Engine::InputRecorder>& recorder) {
+    if (int code = StopRecording(o, recorder)) return code;
+    if (o.stateHash) {
+        std::printf("state hash: %s\n", StateHashText().c_str());
+        std::fflush(stdout);
+    }
     if (!o.uiTree.empty()) {
         std::string error;
         if (!WriteUITree(o.uiTree, error)) return Fail("cannot write the UI tree: " + error);
@@ -74,6 +109,7 @@ bool IsPngName(const std::string& file) {
 int Launch(const AppOptions& o) {
     if (o.subcommand) return o.subcommand();
     if (!o.script.empty() && !o.headless) return Fail("--script plays only with --headless");
+    if (!o.script.empty() && o.demo) return Fail("--script and --demo cannot play together");
     std::unique_ptr<Engine::ScriptedInput> script;
     if (!o.script.empty()) {
         std::string error;
@@ -115,9 +151,11 @@ int Launch(const AppOptions& o) {
             if (o.frames <= 0) frames = static_cast<int>(script->EndTime() * 60.0) + 2;
             Engine::InputSystem::Get().AddSource(std::move(script));
         }
+        if (o.demo) Engine::InputSystem::Get().AddSource<DemoInput>();
+        auto recorder = StartRecording(o, o.width, o.height);
         StartGame(o);
         for (int i = 0; i < frames && !runtime.quitRequested; ++i) runtime.Frame();
-        return Finish(o, o.width, o.height);
+        return Finish(o, o.width, o.height, recorder);
     }
 
     Engine::Window::Options wo;
@@ -127,15 +165,19 @@ int Launch(const AppOptions& o) {
     std::string error;
     auto window = Engine::Window::Open(wo, error);
     if (!window) return Fail(error);
+    SetUpDesktopWindow(*window);
+    if (o.demo) Engine::InputSystem::Get().AddSource<DemoInput>();
+    auto recorder = StartRecording(o, window->Width(), window->Height());
     StartGame(o);
     int frame = 0;
     while (window->PumpEvents() && !runtime.quitRequested) {
         runtime.Frame();
+        TickDesktop();
         window->SwapBuffers();
         window->LimitFrameRate(Engine::Application::TargetFrameRate());
         if (o.frames > 0 && ++frame >= o.frames) break;
     }
-    return Finish(o, window->Width(), window->Height());
+    return Finish(o, window->Width(), window->Height(), recorder);
 }
 
 } // namespace VoxelWreck

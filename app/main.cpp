@@ -16,6 +16,13 @@ int main(int argc, char** argv) {
     cli.add_option("--ui-tree", o.uiTree,
                    "After the last frame, write every active UI object (path, rect, interactable, text, type) "
                    "to FILE.json, one JSON object per line");
+    cli.add_option("--record", o.record,
+                   "Write the run's input (fingers, wheel, chord, UI clicks by path) to FILE as a script "
+                   "that --script replays");
+    cli.add_flag("--state-hash", o.stateHash,
+                 "After the last frame, print a hash of the game state (every voxel, the scene, the selection)");
+    cli.add_flag("--demo", o.demo,
+                 "Play the attract loop (menu choices, a game, camera moves, back to the menu) until quit");
     cli.add_option("--save-dir", o.saveDir, "Folder of the save store (default: the user's data folder)");
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
     cli.add_option("--ads", o.ads,
@@ -26,6 +33,8 @@ int main(int argc, char** argv) {
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context instead of desktop OpenGL 3.3");
+    cli.footer("In the window: F11 full screen and back, F12 a screenshot into the pictures folder, "
+               "Escape backs out of a popup or opens the options.");
     VoxelWreck::AddSubcommands(cli, o);
     try {
         cli.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Gesture.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/Window.h"
 #include "engine/input/UIInputModule.h"
@@ -189,6 +190,7 @@ void InputSystem::Input() {
     for (size_t i = 0; i < m_sources.size(); ++i) {
         events.clear();
         m_sources[i]->Poll(now, events);
+        if (m_recorder) m_recorder->Observe(now, m_slots[i], events);
         for (auto& e : events) Apply(m_slots[i], e, now);
     }
 

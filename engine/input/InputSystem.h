@@ -43,6 +43,7 @@
 namespace Engine {
 
 class Gesture;
+class InputRecorder;
 class TouchLayer;
 class UIInputModule;
 
@@ -98,6 +99,11 @@ public:
     void SetPathResolver(PathResolver r) { m_pathResolver = std::move(r); }
     std::optional<Vector2> ResolvePath(const std::string& path, std::string& error) const;
 
+    // Sees every source's events at each input step (and the mouse
+    // emulation's wheel turns); null stops recording. Not owned.
+    void SetRecorder(InputRecorder* r) { m_recorder = r; }
+    InputRecorder* Recorder() const { return m_recorder; }
+
     // Mouse-wheel scrolls that this frame's input step delivered over the
     // UI, in the order they came (cleared at the next input step).
     const std::vector<ScrollEvent>& Scrolls() const { return m_scrolls; }
@@ -133,6 +139,7 @@ private:
     size_t m_nextSlot = 0;
     std::vector<size_t> m_slots;  // slot of each source
     InputSource* m_windowSource = nullptr;
+    InputRecorder* m_recorder = nullptr;
     std::vector<int32_t> m_pendingCancels;  // pointers of removed sources
     struct HeldRelease {
         int32_t id;

@@ -1,5 +1,6 @@
 #include "engine/input/MouseEmulation.h"
 
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
@@ -36,9 +37,10 @@ void MouseEmulation::CursorMoved(Vector2 pos) {
 
 void MouseEmulation::Wheel(Vector2 cursor, float steps, double now, float horizontal, bool shift) {
     m_cursor = cursor;
+    auto* rt = Runtime::CurrentOrNull();
+    auto* input = rt ? rt->FindSystem<InputSystem>() : nullptr;
+    if (input && input->Recorder()) input->Recorder()->Wheel(now, cursor, steps, horizontal, shift);
     if (m_pinch == Pinch::None) {
-        auto* rt = Runtime::CurrentOrNull();
-        auto* input = rt ? rt->FindSystem<InputSystem>() : nullptr;
         if (input && input->OverUI(cursor)) {
             PointerEvent e;
             e.type = PointerEvent::Type::Scroll;

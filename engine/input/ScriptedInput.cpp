@@ -16,11 +16,12 @@ namespace {
 struct Syntax {
     int numbers;  // arguments after the command
     bool path;    // one text argument instead
+    int optional = 0;  // numbers that may follow
 };
 const std::map<std::string, Syntax>& Commands() {
     static const std::map<std::string, Syntax> c{
         {"down", {3, false}}, {"move", {3, false}},  {"up", {1, false}},    {"tap", {2, false}},
-        {"hold", {3, false}}, {"drag", {5, false}},  {"pinch", {5, false}}, {"wheel", {3, false}},
+        {"hold", {3, false}}, {"drag", {5, false}},  {"pinch", {5, false}}, {"wheel", {3, false, 2}},
         {"chord", {3, false}}, {"click", {0, true}},  {"quit", {0, false}},
     };
     return c;
@@ -29,6 +30,11 @@ const std::map<std::string, Syntax>& Commands() {
 bool ParseNumber(const std::string& s, float& out) {
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+bool ParseTime(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
     return end && *end == '\0' && !s.empty() && std::isfinite(out);
 }
 } // namespace
@@ -51,8 +57,9 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
         };
         Line l;
         l.number = number;
-        float t;
-        if (!ParseNumber(w[0], t) || t < 0) return fail("'" + w[0] + "' is not a time in seconds");
+        // Times stay doubles: a float would move a late line past its frame.
+        double t;
+        if (!ParseTime(w[0], t) || t < 0) return fail("'" + w[0] + "' is not a time in seconds");
         l.time = t;
         if (w.size() < 2) return fail("a command must follow the time");
         l.command = w[1];
@@ -66,8 +73,12 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
             if (rest.empty()) return fail("'" + l.command + "' takes one object path");
             l.text = rest;
         } else {
-            if (static_cast<int>(w.size()) - 2 != it->second.numbers)
-                return fail("'" + l.command + "' takes " + std::to_string(it->second.numbers) + " numbers");
+            int given = static_cast<int>(w.size()) - 2;
+            const Syntax& syntax = it->second;
+            if (given < syntax.numbers || given > syntax.numbers + syntax.optional)
+                return fail("'" + l.command + "' takes " + std::to_string(syntax.numbers) +
+                            (syntax.optional ? " to " + std::to_string(syntax.numbers + syntax.optional) : "") +
+                            " numbers");
             for (size_t i = 2; i < w.size(); ++i) {
                 float v;
                 if (!ParseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number");
@@ -150,7 +161,10 @@ void ScriptedInput::Begin(const Line& l, double now, std::vector<PointerEvent>& 
     if (l.command == "down") { raw(PointerEvent::Type::Down, {a[1], a[2]}); return; }
     if (l.command == "move") { raw(PointerEvent::Type::Move, {a[1], a[2]}); return; }
     if (l.command == "up") { raw(PointerEvent::Type::Up, {0, 0}); return; }
-    if (l.command == "wheel") { m_mouse.Wheel({a[0], a[1]}, a[2], now); return; }
+    if (l.command == "wheel") {
+        m_mouse.Wheel({a[0], a[1]}, a[2], now, a.size() > 3 ? a[3] : 0.0f, a.size() > 4 && a[4] != 0);
+        return;
+    }
     if (l.command == "quit") { Application::Quit(); return; }
     if (l.command == "chord") {
         m_mouse.ChordDown({a[0], a[1]});

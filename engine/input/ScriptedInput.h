@@ -14,7 +14,9 @@
 //   T drag X1 Y1 X2 Y2 SECONDS   down at 1, moves evenly to 2, up there
 //   T pinch X Y FROM TO SECONDS  two fingers either side of (X, Y) on a
 //                            horizontal line, their distance going FROM to TO
-//   T wheel X Y STEPS        mouse-wheel steps at the cursor (negative: towards the user)
+//   T wheel X Y STEPS [SIDEWAYS [SHIFT]]  mouse-wheel steps at the cursor (negative:
+//                            towards the user), optionally sideways steps (right) and
+//                            Shift held (1)
 //   T chord X Y SECONDS      the Shift+Space second finger at the cursor for SECONDS
 //   T click OBJECT/PATH      a tap on the visible part of the UI object at the
 //                            path (InputSystem::SetPathResolver; the UI installs it);

@@ -88,6 +88,12 @@ bool Window::PumpEvents() {
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
             SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &m_width, &m_height);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && m_keyHandler) {
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) m_keyHandler(Key::Back);
+            else if (k == SDLK_F11) m_keyHandler(Key::ToggleFullscreen);
+            else if (k == SDLK_F12) m_keyHandler(Key::Screenshot);
+        }
         auto listeners = m_listeners;  // a listener may remove itself
         for (auto& [id, l] : listeners) l(&e);
     }
@@ -118,6 +124,31 @@ int Window::AddListener(Listener l) {
     int id = m_nextListener++;
     m_listeners.emplace_back(id, std::move(l));
     return id;
+}
+
+void Window::SetFullscreen(bool on) {
+    auto* w = static_cast<SDL_Window*>(m_window);
+    if (!w || m_offscreen) return;
+    SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_GL_GetDrawableSize(w, &m_width, &m_height);
+}
+
+bool Window::IsFullscreen() const {
+    auto* w = static_cast<SDL_Window*>(m_window);
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::SetTitle(const std::string& title) {
+    if (m_window) SDL_SetWindowTitle(static_cast<SDL_Window*>(m_window), title.c_str());
+}
+
+void Window::SetIcon(const uint8_t* rgba, int width, int height) {
+    if (!m_window || !rgba || width <= 0 || height <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(static_cast<SDL_Window*>(m_window), s);
+    SDL_FreeSurface(s);
 }
 
 void Window::RemoveListener(int id) {

@@ -62,6 +62,21 @@ public:
     int AddListener(Listener l);
     void RemoveListener(int id);
 
+    // Full screen at the desktop's resolution, or back to the window it was;
+    // the drawable size (and with it the UI) follows at the next events.
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    void SetTitle(const std::string& title);
+    // The window's icon from 8-bit RGBA pixels, rows top first.
+    void SetIcon(const uint8_t* rgba, int width, int height);
+
+    // The keys the desktop shell answers (the game itself reads none):
+    // Back is Escape, or the system back button of a phone.
+    enum class Key { Back, ToggleFullscreen, Screenshot };
+    using KeyHandler = std::function<void(Key)>;
+    // Called from PumpEvents for a key pressed (not its repeats).
+    void SetKeyHandler(KeyHandler h) { m_keyHandler = std::move(h); }
+
 private:
     Window() = default;
     void* m_window = nullptr;
@@ -73,6 +88,7 @@ private:
     unsigned long long m_lastTicks = 0;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListener = 1;
+    KeyHandler m_keyHandler;
 };
 
 } // namespace Engine
