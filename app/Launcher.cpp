@@ -32,6 +32,17 @@ namespace VoxelWreck {
 
 void AddSubcommands(CLI::App& cli, AppOptions& options) { AddVoxelizeCommand(cli, options); }
 
+void StartGame(const AppOptions& o) {
+    if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
+    if (o.seed) {
+        Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+        Engine::Random::InitState(static_cast<uint32_t>(o.seed));
+    }
+    Kelvo::Manager::RegisterGame();
+    Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
+}
+
+
 namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "voxelwreck: %s\n", message.c_str());
@@ -45,17 +56,6 @@ int WriteScreenshot(const std::string& file, int width, int height) {
     if (!Engine::RenderSystem::Get().SaveScreenshot(file, width, height, error))
         return Fail("cannot write the screenshot: " + error);
     return 0;
-}
-
-// Everything the game needs in the runtime, then the start scene.
-void StartGame(const AppOptions& o) {
-    if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
-    if (o.seed) {
-        Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
-        Engine::Random::InitState(static_cast<uint32_t>(o.seed));
-    }
-    Kelvo::Manager::RegisterGame();
-    Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }
 
 // The run's input as a script, to replay with the same size and seed.

@@ -1,5 +1,7 @@
 #include "app/VoxelizeCommand.h"
 
+#include "app/ObjMaterial.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -13,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Texture2D.h"
 #include "voxels/MeshVoxelizer.h"
 #include "voxels/VoxelRun.h"
@@ -246,6 +249,21 @@ int RunVoxelize(const VoxelizeOptions& o) {
     if (!o.texture.empty()) {
         texture = Engine::Texture2D::LoadPng(o.texture, error);
         if (!texture) return Fail(error.empty() ? o.texture + ": not a PNG image" : error);
+    } else if (!o.screenshot.empty()) {
+        // As any OBJ viewer: the diffuse texture its material library names.
+        // A missing or unreadable one leaves the model grey, with a warning.
+        std::string note;
+        const std::string named = MaterialTexture(o.mesh, note);
+        if (!named.empty()) {
+            std::string bytes;
+            auto t = std::make_shared<Engine::Texture2D>(1, 1);
+            if (Engine::Resources::ReadFile(named, bytes) &&
+                t->LoadImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), note))
+                texture = t;
+            else
+                note = named + ": " + (note.empty() ? "cannot be read" : note);
+        }
+        if (!texture && !note.empty()) std::fprintf(stderr, "voxelwreck: warning: %s; the model stays grey\n", note.c_str());
     }
 
     Engine::RuntimeConfig config;
@@ -311,7 +329,8 @@ void AddVoxelizeCommand(CLI::App& cli, AppOptions& options) {
     sub->add_option("--screenshot", vo->screenshot,
                     "Also render the voxel model (three-quarter view, on a ground, lit) to FILE.png");
     sub->add_option("--texture", vo->texture,
-                    "With --screenshot: the PNG whose texels colour the voxels (default: plain grey)");
+                    "With --screenshot: the PNG whose texels colour the voxels (default: the map_Kd texture of "
+                    "the OBJ's material library, else plain grey)");
     sub->callback([&options, vo] { options.subcommand = [vo] { return RunVoxelize(*vo); }; });
 }
 

@@ -129,7 +129,11 @@ int Window::AddListener(Listener l) {
 void Window::SetFullscreen(bool on) {
     auto* w = static_cast<SDL_Window*>(m_window);
     if (!w || m_offscreen) return;
+    if (on == IsFullscreen()) return;
+    if (on) SDL_GetWindowSize(w, &m_windowedWidth, &m_windowedHeight);
     SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nothing gives the window its size back.
+    if (!on && m_windowedWidth > 0) SDL_SetWindowSize(w, m_windowedWidth, m_windowedHeight);
     SDL_GL_GetDrawableSize(w, &m_width, &m_height);
 }
 

@@ -89,6 +89,7 @@ private:
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListener = 1;
     KeyHandler m_keyHandler;
+    int m_windowedWidth = 0, m_windowedHeight = 0;  // before full screen
 };
 
 } // namespace Engine
