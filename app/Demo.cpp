@@ -41,8 +41,9 @@ const std::vector<DemoStep>& DemoSteps() {
         ClickIfShown("AdsOverlay/InterstitialAd/CloseButton", "game"),  // the interstitial, when one shows
         Until("game"),
         Wait(1.5),
-        // The camera: an orbit each way, a pinch out and in, the wheel.
-        Play("0 drag 500 400 820 430 1.2\n1.6 drag 800 300 450 280 1.0"),
+        // The camera: orbits (quick drags: a finger held longer fires), a
+        // pinch out and in, the wheel.
+        Play("0 drag 450 400 850 430 0.4\n0.8 drag 850 300 500 280 0.4\n1.6 drag 500 360 800 360 0.4"),
         Play("0 pinch 640 360 120 420 0.8\n1.2 pinch 640 360 420 160 0.8"),
         Play("0 wheel 900 500 3\n0.5 wheel 900 500 -3"),
         Wait(1.0),

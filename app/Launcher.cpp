@@ -58,9 +58,18 @@ int WriteScreenshot(const std::string& file, int width, int height) {
     return 0;
 }
 
-// The run's input as a script, to replay with the same size and seed.
-std::unique_ptr<Engine::InputRecorder> StartRecording(const AppOptions& o, int width, int height) {
-    if (o.record.empty()) return nullptr;
+// The run's input as a script, to replay with the same size and seed. The
+// file is opened at the start, so that a path that cannot be written fails
+// the run before it is played rather than after.
+struct Recording {
+    std::unique_ptr<Engine::InputRecorder> recorder;
+    std::ofstream file;
+};
+
+bool StartRecording(const AppOptions& o, int width, int height, Recording& rec) {
+    if (o.record.empty()) return true;
+    rec.file.open(o.record, std::ios::binary | std::ios::trunc);
+    if (!rec.file) return false;
     auto r = std::make_unique<Engine::InputRecorder>();
     r->SetControlNamer([](Engine::Vector2 p) { return ControlAt(p); });
     std::string replay = "voxelwreck --headless --script FILE --width " + std::to_string(width) + " --height " +
@@ -68,24 +77,24 @@ std::unique_ptr<Engine::InputRecorder> StartRecording(const AppOptions& o, int w
     r->SetHeader("Input recorded by voxelwreck --record (" + std::string(o.headless ? "headless" : "in a window") +
                  ", " + std::to_string(width) + " x " + std::to_string(height) + ").\nReplay: " + replay);
     Engine::InputSystem::Get().SetRecorder(r.get());
-    return r;
+    rec.recorder = std::move(r);
+    return true;
 }
 
-int StopRecording(const AppOptions& o, std::unique_ptr<Engine::InputRecorder>& r) {
-    if (!r) return 0;
+int StopRecording(const AppOptions& o, Recording& rec) {
+    if (!rec.recorder) return 0;
     Engine::InputSystem::Get().SetRecorder(nullptr);
-    std::ofstream f(o.record, std::ios::binary | std::ios::trunc);
-    f << r->Script(Engine::Time::UnscaledTimeAsDouble());
-    f.close();
-    r.reset();
-    if (!f) return Fail("cannot write the recording '" + o.record + "'");
+    rec.file << rec.recorder->Script(Engine::Time::UnscaledTimeAsDouble());
+    rec.file.close();
+    rec.recorder.reset();
+    if (!rec.file) return Fail("cannot write the recording '" + o.record + "'");
     return 0;
 }
 
 // What the run leaves behind after its last frame: the recording, the state
 // hash, the UI tree, then the screenshot.
-int Finish(const AppOptions& o, int width, int height, std::unique_ptr<Engine::InputRecorder>& recorder) {
-    if (int code = StopRecording(o, recorder)) return code;
+int Finish(const AppOptions& o, int width, int height, Recording& recording) {
+    if (int code = StopRecording(o, recording)) return code;
     if (o.stateHash) {
         std::printf("state hash: %s\n", StateHashText().c_str());
         std::fflush(stdout);
@@ -152,10 +161,11 @@ int Launch(const AppOptions& o) {
             Engine::InputSystem::Get().AddSource(std::move(script));
         }
         if (o.demo) Engine::InputSystem::Get().AddSource<DemoInput>();
-        auto recorder = StartRecording(o, o.width, o.height);
+        Recording recording;
+        if (!StartRecording(o, o.width, o.height, recording)) return Fail("cannot write the recording '" + o.record + "'");
         StartGame(o);
         for (int i = 0; i < frames && !runtime.quitRequested; ++i) runtime.Frame();
-        return Finish(o, o.width, o.height, recorder);
+        return Finish(o, o.width, o.height, recording);
     }
 
     Engine::Window::Options wo;
@@ -167,7 +177,9 @@ int Launch(const AppOptions& o) {
     if (!window) return Fail(error);
     SetUpDesktopWindow(*window);
     if (o.demo) Engine::InputSystem::Get().AddSource<DemoInput>();
-    auto recorder = StartRecording(o, window->Width(), window->Height());
+    Recording recording;
+    if (!StartRecording(o, window->Width(), window->Height(), recording))
+        return Fail("cannot write the recording '" + o.record + "'");
     StartGame(o);
     int frame = 0;
     while (window->PumpEvents() && !runtime.quitRequested) {
@@ -177,7 +189,7 @@ int Launch(const AppOptions& o) {
         window->LimitFrameRate(Engine::Application::TargetFrameRate());
         if (o.frames > 0 && ++frame >= o.frames) break;
     }
-    return Finish(o, window->Width(), window->Height(), recorder);
+    return Finish(o, window->Width(), window->Height(), recording);
 }
 
 } // namespace VoxelWreck

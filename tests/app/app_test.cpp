@@ -1,5 +1,6 @@
 // The executable's exit codes and one-line errors.
 #include "tests/app/RunExe.h"
+#include "tests/engine/save/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ TEST(App, HeadlessRunsTheRequestedFramesAndExitsCleanly) {
 
 TEST(App, BadArgumentsGiveOneLineAndANonZeroExit) {
     for (const char* args : {"--frames notanumber --headless", "--no-such-flag", "--headless --width -5",
-                             "--headless --ads sometimes"}) {
+                             "--headless --ads sometimes", "--headless --demo --script x.txt",
+                             "--headless --frames 2 --record /nonexistent/dir/rec.txt"}) {
         ExeResult r = RunGame(args);
         EXPECT_NE(r.code, 0) << args;
         EXPECT_EQ(Lines(r.output), 1) << args << ":\n" << r.output;
@@ -52,4 +54,15 @@ TEST(App, TheAdsOptionSetsHowTheLocalAdNetworkAnswers) {
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << c.args << ":\n" << r.output;
     }
     EXPECT_NE(RunGame("--help").output.find("--ads"), std::string::npos);
+}
+
+// The attract loop goes round by itself through the real screens and ads,
+// with no warning or error on the way.
+TEST(App, TheDemoPlaysRoundAfterRoundWithoutAProblem) {
+    TempDir save;
+    ExeResult r = RunGame("--headless --demo --frames 2400 --verbose --save-dir '" + save.path.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("demo: round 2 done"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
 }
