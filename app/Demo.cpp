@@ -93,6 +93,7 @@ DemoInput::DemoInput(std::vector<DemoStep> steps) : m_steps(std::move(steps)) {}
 DemoInput::~DemoInput() = default;
 
 bool DemoInput::Holds(const std::string& condition) const {
+    if (condition == "now") return true;
     if (condition == "menu") return Clickable("PlayButton");
     if (condition == "game") {
         auto* game = Kelvo::ViewModel::GameViewModel::Instance();

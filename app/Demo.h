@@ -34,7 +34,7 @@ struct DemoStep {
     std::string path;    // Click, ClickIfShown
     std::string script;  // Play
     double seconds = 0;  // Wait; the others: how long before the step is given up (an error line)
-    std::string until;   // "menu" (the menu takes clicks), "game" (a game is running)
+    std::string until;   // "menu" (the menu takes clicks), "game" (a game is running), "now" (at once)
 };
 
 // One round of the loop, ending on the main menu.

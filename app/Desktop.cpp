@@ -66,6 +66,13 @@ Engine::GameObject* UIRect(const char* name, Engine::Transform* parent) {
 }
 } // namespace
 
+// A path as a user reads it: "~/Pictures/..." under the home folder.
+static std::string Shown(const fs::path& file) {
+    std::string s = file.string(), home = Home().string();
+    if (home.size() > 1 && s.rfind(home + "/", 0) == 0) return "~" + s.substr(home.size());
+    return s;
+}
+
 fs::path PicturesFolder() {
     fs::path p = FromUserDirs();
     return p.empty() ? Home() / "Pictures" : p;
@@ -190,7 +197,7 @@ void SetUpDesktopWindow(Engine::Window& window) {
                 Engine::Log::Error("cannot save the screenshot: " + why);
                 ShowNotice("Screenshot not saved: " + why);
             } else {
-                ShowNotice("Screenshot saved: " + file.string());
+                ShowNotice("Screenshot saved: " + Shown(file));
             }
             return;
         }

@@ -62,7 +62,8 @@ TEST(DesktopWindow, FullScreenScreenshotsAndTheGamesTitle) {
     EXPECT_GT(fs::file_size(shots[0]), 100u);
     Engine::GameObject* notice = Engine::FindGameObject("NoticeText");
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->GetComponent<Engine::Text>()->GetText(), "Screenshot saved: " + shots[0].string());
+    EXPECT_EQ(notice->GetComponent<Engine::Text>()->GetText(),
+              "Screenshot saved: ~/Pictures/" + shots[0].filename().string());
 
     // F11: the desktop's size, with the screen and the canvases following; again: back.
     SDL_DisplayMode desktop{};
