@@ -7,6 +7,7 @@
 #include "engine/platform/Screen.h"
 #include "game/viewmodel/GameViewModel.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace VoxelWreck {
@@ -20,7 +21,7 @@ DemoStep ClickIfShown(const char* path, const char* until) { return {Kind::Click
 DemoStep Play(const char* script) { return {Kind::Play, "", script, 0, ""}; }
 DemoStep Wait(double seconds) { return {Kind::Wait, "", "", seconds, ""}; }
 DemoStep Until(const char* condition) { return {Kind::Until, "", "", kPatience, condition}; }
-DemoStep Leave() { return {Kind::Leave, "", "", 0, ""}; }
+DemoStep Leave(const char* unlessClicked) { return {Kind::Leave, unlessClicked, "", 0, ""}; }
 } // namespace
 
 const std::vector<DemoStep>& DemoSteps() {
@@ -46,8 +47,31 @@ const std::vector<DemoStep>& DemoSteps() {
         Play("0 drag 450 400 850 430 0.4\n0.8 drag 850 300 500 280 0.4\n1.6 drag 500 360 800 360 0.4"),
         Play("0 pinch 640 360 120 420 0.8\n1.2 pinch 640 360 420 160 0.8"),
         Play("0 wheel 900 500 3\n0.5 wheel 900 500 -3"),
+        Wait(0.5),
+        // The barrage: taps, a hold (repeated fire) and two fingers, the HUD's
+        // arrow stepping to the next missile kind in between. Where the game
+        // has no HUD (or no firing) these are taps that do nothing and
+        // clicks that are left out.
+        Play("0 tap 640 330\n0.3 tap 560 360\n0.6 tap 720 340"),
+        ClickIfShown("MissileRightButton", "now"),
+        Wait(0.3),
+        Play("0 hold 640 340 1.2"),
+        ClickIfShown("MissileRightButton", "now"),
+        Wait(0.3),
+        Play("0 down 1 560 340\n0.1 down 2 720 340\n1.2 up 2\n1.3 up 1"),
+        ClickIfShown("MissileRightButton", "now"),
+        Wait(0.3),
+        Play("0 tap 600 300\n0.4 tap 680 380"),
+        Wait(2.5),
+        // A reset: the painted voxels, then the loose ones.
+        ClickIfShown("UnpaintButton", "now"),
+        Wait(0.5),
+        ClickIfShown("ClearLooseButton", "now"),
         Wait(1.0),
-        Leave(),
+        // Back to the menu by the HUD's back button; without a HUD, as it would.
+        ClickIfShown("BackButton", "now"),
+        Wait(0.2),
+        Leave("BackButton"),
         ClickIfShown("AdsOverlay/InterstitialAd/CloseButton", "menu"),
         Until("menu"),
     };
@@ -107,6 +131,7 @@ void DemoInput::Next(double now) {
     m_stepStart = now;
     if (++m_at < m_steps.size()) return;
     m_at = 0;
+    m_clicked.clear();
     ++m_rounds;
     Engine::Log::Info("demo: round " + std::to_string(m_rounds) + " done");
     if (onRound) onRound(m_rounds);
@@ -130,6 +155,7 @@ void DemoInput::Poll(double now, std::vector<Engine::PointerEvent>& out) {
     case Kind::Click:
     case Kind::ClickIfShown:
         if (Clickable(s.path)) {
+            m_clicked.push_back(s.path);
             m_play = std::make_unique<Engine::ScriptedInput>();
             m_play->Click(now, s.path);
             m_play->Poll(now, out);
@@ -158,9 +184,10 @@ void DemoInput::Poll(double now, std::vector<Engine::PointerEvent>& out) {
         else if (waited > s.seconds) giveUp("the " + s.until + " did not come up");
         return;
     case Kind::Leave:
-        // The HUD's back button does this; until the HUD is in the game, the
-        // demo leaves as it would.
-        if (auto* game = Kelvo::ViewModel::GameViewModel::Instance()) game->Dispose();
+        // What the HUD's back button does, unless the round pressed it (its
+        // interstitial then comes first, and the leaving after it).
+        if (std::find(m_clicked.begin(), m_clicked.end(), s.path) == m_clicked.end())
+            if (auto* game = Kelvo::ViewModel::GameViewModel::Instance()) game->Dispose();
         Next(now);
         return;
     }

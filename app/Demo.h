@@ -28,10 +28,11 @@ struct DemoStep {
                       // positions on a 1280 x 720 screen, scaled to the real one)
         Wait,         // waits `seconds`
         Until,        // waits until `until` holds
-        Leave,        // leaves the game the way the HUD's back button does
+        Leave,        // leaves the game the way the HUD's back button does, unless the
+                      // round clicked `path` (that button)
     };
     Kind kind;
-    std::string path;    // Click, ClickIfShown
+    std::string path;    // Click, ClickIfShown, Leave
     std::string script;  // Play
     double seconds = 0;  // Wait; the others: how long before the step is given up (an error line)
     std::string until;   // "menu" (the menu takes clicks), "game" (a game is running), "now" (at once)
@@ -59,6 +60,7 @@ private:
     double m_stepStart = -1;
     std::unique_ptr<Engine::ScriptedInput> m_play;
     int m_rounds = 0;
+    std::vector<std::string> m_clicked;  // paths clicked in this round
 };
 
 } // namespace VoxelWreck

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--state-hash", o.stateHash,
                  "After the last frame, print a hash of the game state (every voxel, the scene, the selection)");
     cli.add_flag("--demo", o.demo,
-                 "Play the attract loop (menu choices, a game, camera moves, back to the menu) until quit");
+                 "Play the attract loop (menu choices, a game, camera moves, a barrage, a reset, back to the menu) until quit");
     cli.add_option("--save-dir", o.saveDir, "Folder of the save store (default: the user's data folder)");
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
     cli.add_option("--ads", o.ads,

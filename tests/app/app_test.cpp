@@ -60,7 +60,7 @@ TEST(App, TheAdsOptionSetsHowTheLocalAdNetworkAnswers) {
 // with no warning or error on the way.
 TEST(App, TheDemoPlaysRoundAfterRoundWithoutAProblem) {
     TempDir save;
-    ExeResult r = RunGame("--headless --demo --frames 2400 --verbose --save-dir '" + save.path.string() + "'");
+    ExeResult r = RunGame("--headless --demo --frames 3600 --verbose --save-dir '" + save.path.string() + "'");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("demo: round 2 done"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
