@@ -8,8 +8,9 @@
 //   - a finger is `down ID X Y`, one `move ID X Y` per frame it moved and
 //     `up ID`; ids are the smallest free from 1;
 //   - a press and release on one control (as the control namer tells, and
-//     moving less than the UI's drag threshold) is `click PATH`, timed so
-//     that its release falls in the frame the real one did;
+//     moving no further than the click slop, below the UI's drag threshold)
+//     is `click PATH`, timed so that its release falls in the frame the
+//     real one did;
 //   - the mouse wheel is `wheel X Y STEPS [SIDEWAYS [SHIFT]]` (the wheel's
 //     own steps, not the pinch fingers the mouse emulation makes of them);
 //   - the Shift+Space finger is `chord X Y SECONDS`;
@@ -33,7 +34,8 @@ public:
     // click (a button or toggle), or empty.
     using ControlNamer = std::function<std::string(Vector2 screenPos)>;
     void SetControlNamer(ControlNamer n) { m_namer = std::move(n); }
-    // Pixels a press may travel and still count as a click (the UI's drag threshold).
+    // Pixels a press may travel and still count as a click (a press that
+    // travels further is written as fingers, which replay it all the same).
     void SetClickSlop(float pixels) { m_slop = pixels; }
     // A comment put at the top of the script (each line gets its '#').
     void SetHeader(std::string text) { m_header = std::move(text); }
