@@ -21,6 +21,7 @@
 #include "game/manager/ApplicationManager.h"
 #include "game/view/AdsPopupUI.h"
 #include "game/view/LoadingUI.h"
+#include "game/viewmodel/GameViewModelComponents.h"
 #include "voxels/VoxelComponents.h"
 
 namespace Kelvo::Manager {
@@ -36,6 +37,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<View::LoadingUI>();
     Engine::ComponentRegistry::Register<AdsControl>();
     Engine::ComponentRegistry::Register<View::AdsPopupUI>();
+    ViewModel::RegisterGameViewModelComponents();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty

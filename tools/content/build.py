@@ -19,7 +19,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import geometry, maps, png, raster, vehicles, voxelize
+from . import game_scene, geometry, maps, png, raster, vehicles, voxelize
 from . import ads
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
@@ -32,6 +32,7 @@ OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
 OWNED += ads.OWNED
+OWNED.append(game_scene.PATH)
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -170,4 +171,5 @@ def generate():
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
     out.update(ads.generate())
+    out.update(game_scene.generate())
     return out
