@@ -19,8 +19,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import game_scene, geometry, maps, png, raster, vehicles, voxelize
-from . import ads
+from . import ads, game_scene, geometry, maps, png, raster, ui, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -31,7 +30,7 @@ THUMBNAIL = 256
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
-OWNED += ads.OWNED
+OWNED += ads.OWNED + ui.OWNED
 OWNED.append(game_scene.PATH)
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
@@ -172,4 +171,5 @@ def generate():
     out.update(tables())
     out.update(ads.generate())
     out.update(game_scene.generate())
+    out.update(ui.generate())  # the shared UI look, the menu screen and the showroom
     return out

@@ -50,6 +50,30 @@ void UIDrawer::Quad(const std::shared_ptr<Texture2D>& tex, Vector2 lo, Vector2 h
     v.push_back({{lo.x, hi.y}, {uv.x, uv.w}, c});
 }
 
+// Nine quads: corners at the border's size, edges stretched one way, the
+// middle both ways.
+void UIDrawer::Sliced(const Image& img, const Rect& r, Vector2 unit, const Color& c) {
+    const Sprite& sp = *img.m_sprite;
+    Rect sr = sp.GetRect();
+    Vector4 uv = sp.UV();
+    Vector4 b = glm::max(img.m_border, Vector4(0));
+    // Screen size of each border, then shrunk together where they overlap.
+    float k = img.m_borderScale;
+    float l = b.x * k * unit.x, bo = b.y * k * unit.y, ri = b.z * k * unit.x, t = b.w * k * unit.y;
+    if (l + ri > r.width && l + ri > 0) { float f = r.width / (l + ri); l *= f; ri *= f; }
+    if (bo + t > r.height && bo + t > 0) { float f = r.height / (bo + t); bo *= f; t *= f; }
+    float du = (uv.z - uv.x) / std::max(sr.width, 1.0f), dv = (uv.w - uv.y) / std::max(sr.height, 1.0f);
+    const float xs[4] = {r.x, r.x + l, r.x + r.width - ri, r.x + r.width};
+    const float ys[4] = {r.y, r.y + bo, r.y + r.height - t, r.y + r.height};
+    const float us[4] = {uv.x, uv.x + b.x * du, uv.z - b.z * du, uv.z};
+    const float vs[4] = {uv.y, uv.y + b.y * dv, uv.w - b.w * dv, uv.w};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            Quad(sp.GetTexture(), {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, c);
+        }
+}
+
 void UIDrawer::DrawGraphic(Graphic& g, Font* font) {
     RectTransform* rt = g.GetRectTransform();
     if (!rt) return;
@@ -98,7 +122,12 @@ void UIDrawer::DrawGraphic(Graphic& g, Font* font) {
                 Vector2 lo = r.Min() + (r.Size() - size) * 0.5f;
                 r = {lo.x, lo.y, size.x, size.y};
             }
-            Quad(img->m_sprite->GetTexture(), r.Min(), r.Max(), img->m_sprite->UV(), c);
+            if (img->m_type == ImageType::Sliced) {
+                Vector2 unit = rt->LocalToScreen({1, 1}) - rt->LocalToScreen({0, 0});
+                Sliced(*img, r, {std::fabs(unit.x), std::fabs(unit.y)}, c);
+            } else {
+                Quad(img->m_sprite->GetTexture(), r.Min(), r.Max(), img->m_sprite->UV(), c);
+            }
         } else {
             Quad(nullptr, r.Min(), r.Max(), {0, 0, 1, 1}, c);
         }

@@ -15,6 +15,7 @@ namespace Engine {
 class Canvas;
 class Font;
 class Graphic;
+class Image;
 
 namespace detail {
 
@@ -24,6 +25,7 @@ public:
 
 private:
     void DrawGraphic(Graphic& g, Font* font);
+    void Sliced(const Image& img, const Rect& r, Vector2 unit, const Color& c);
     void Quad(const std::shared_ptr<Texture2D>& tex, Vector2 lo, Vector2 hi, Vector4 uv, const Color& c);
     // The font's glyph atlas as a texture: white, coverage in alpha.
     std::shared_ptr<Texture2D> AtlasOf(Font& f);
