@@ -154,6 +154,7 @@ TEST_F(Menu, RewardsUnlockAndTheLockMarksGoOnTheNextFrame) {
     Click("MapItem_Park");  // locked: asks for the ad, selects nothing
     EXPECT_EQ(Selection().MapType, Map::Defalut);
     ASSERT_TRUE(Shown("AdsPopupUI"));
+    Frames(20);  // the prompt has grown to its size: its close button stays under the finger
     Click("[M.MUIManager]/MPopupCanvers/AdsPopupUI/CloseButton");
     Frames(60);
     EXPECT_FALSE(Shown("AdsPopupUI"));
