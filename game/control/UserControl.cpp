@@ -1,6 +1,7 @@
 #include "game/control/UserControl.h"
 
 #include "engine/core/Time.h"
+#include "engine/localization/LocalizationManager.h"
 #include "engine/save/SaveValue.h"
 #include "game/control/DataStorageControl.h"
 #include "game/data/DataKey.h"
@@ -37,6 +38,7 @@ void UserControl::Load() {
     const auto& k = Keys();
     const auto& range = DataStorageControl::Option();
     OptionData o;
+    const bool storedLanguage = Engine::SaveStore::Current().HasKey(k.Option_Language());
     o.Volume = Stored(k.Option_Volume(), true);
     o.BGM = Stored(k.Option_Bgm(), true);
     o.Language = Stored(k.Option_Language(), std::string(Engine::Application::SystemLanguage()));
@@ -49,6 +51,10 @@ void UserControl::Load() {
     o.CameraZoom = Stored(k.Option_CameraZoom(), Middle(range.CameraZoomGuide));
     o.BlockWeight = Stored(k.Option_Blockweight(), Middle(range.BlockWeightGuide));
     MyOption() = std::move(o);
+    // Only a stored choice: the device language is the localization's own start.
+    if (Engine::LocalizationManager* l = Engine::LocalizationManager::Current();
+        l && storedLanguage && l->Table().HasLanguage(MyOption().Language))
+        l->SetLanguage(MyOption().Language);
 }
 
 void UserControl::SetVolume(bool v) { Set(&OptionData::Volume, Keys().Option_Volume(), v); }
@@ -65,5 +71,6 @@ void UserControl::SetBulletLoopInterval(float v) {
 void UserControl::SetCameraMoveSpeed(float v) { Set(&OptionData::CameraSpeed, Keys().Option_CameraSpeed(), v); }
 void UserControl::SetCameraZoomSpeed(float v) { Set(&OptionData::CameraZoom, Keys().Option_CameraZoom(), v); }
 void UserControl::SetBlockWeight(float v) { Set(&OptionData::BlockWeight, Keys().Option_Blockweight(), v); }
+void UserControl::SetLanguage(const std::string& v) { Set(&OptionData::Language, Keys().Option_Language(), v); }
 
 } // namespace Kelvo::Control

@@ -26,6 +26,7 @@ struct UserControl {
     // Each option from the store, or its default: on for sound, music and
     // shadows, off for soft collision, the device language, and the middle
     // of its range for each number. Needs DataStorageControl's ranges.
+    // A language the player picked before is made current again.
     static void Load();
     static OptionData& MyOption();
 
@@ -39,6 +40,8 @@ struct UserControl {
     static void SetCameraMoveSpeed(float value);
     static void SetCameraZoomSpeed(float value);
     static void SetBlockWeight(float value);
+    // The language the player picked on the options screen.
+    static void SetLanguage(const std::string& value);
 };
 
 } // namespace Kelvo::Control

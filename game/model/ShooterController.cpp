@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/routine/Waits.h"
 #include "framework/core/MCoroutiner.h"
+#include "framework/core/MObjectPool.h"
 #include "game/control/TouchController.h"
 #include "game/control/UserControl.h"
 #include "game/model/CameraController.h"
@@ -47,8 +48,32 @@ Engine::Routine ShooterController::IDispose() {
     // Repeated fire would otherwise go on under the loading screen until
     // the next game's first touch.
     StopLoopFire();
+    EffectReset();
+    SubBulletReset();
     co_yield nullptr;
 }
+
+namespace {
+// Pooled objects go back to their pool; anything else handed over is destroyed.
+void Release(ShooterController::ObjectList& list) {
+    ShooterController::ObjectList taken;
+    taken.swap(list);
+    for (auto& ref : taken) {
+        Engine::GameObject* go = ref.Get();
+        if (!go) continue;
+        if (MObjectPool::IsSpawned(go)) MObjectPool::Recycle(go);
+        else Engine::Destroy(go);
+    }
+}
+} // namespace
+
+void ShooterController::EffectReset() { Release(m_effectBulletContainer); }
+
+// Until mines carry an explosion of their own, setting them off takes them
+// away like a reset: the list, which the HUD follows, empties either way.
+void ShooterController::SubBulletFire() { Release(m_subBulletContainer); }
+
+void ShooterController::SubBulletReset() { Release(m_subBulletContainer); }
 
 void ShooterController::OnDestroy() { StopLoopFire(); }
 

@@ -16,7 +16,9 @@
 #include "game/model/ControllerAbstruct.h"
 
 #include <memory>
+#include <vector>
 
+namespace Engine { class GameObject; }
 namespace M { class MCoroutiner; }
 
 namespace Kelvo::Model {
@@ -37,6 +39,22 @@ public:
     // (start position, direction) of every shot, in firing order.
     Engine::Event<Engine::Vector3, Engine::Vector3> Fired;
 
+    // The effect objects and the laid mines that bullets hand back, in the
+    // order they came. The HUD watches them (IsEffectBullet, IsSubBullet,
+    // the number of mines) and clears or sets them off with the operations
+    // below; each empties its list at once. Closing the game clears both.
+    using ObjectList = std::vector<Engine::Ref<Engine::GameObject>>;
+    ObjectList& EffectBulletContainer() { return m_effectBulletContainer; }
+    ObjectList& SubBulletContainer() { return m_subBulletContainer; }
+    bool IsEffectBullet() const { return !m_effectBulletContainer.empty(); }
+    bool IsSubBullet() const { return !m_subBulletContainer.empty(); }
+    // Every effect object back to the pool.
+    void EffectReset();
+    // Every mine set off.
+    void SubBulletFire();
+    // Every mine taken away unexploded.
+    void SubBulletReset();
+
     template <class V> void Reflect(V& v) { ControllerAbstruct::Reflect(v); }
 
 protected:
@@ -56,6 +74,8 @@ private:
     Define::MissileType m_missileT = Define::MissileType::Acid;
     Define::ColorType m_colorT = Define::ColorType::Blue;
     std::shared_ptr<M::MCoroutiner> m_ILoopFire;
+    ObjectList m_effectBulletContainer;
+    ObjectList m_subBulletContainer;
 };
 
 } // namespace Kelvo::Model

@@ -13,6 +13,7 @@
 #include "framework/ui/MUIManager.h"
 #include "game/control/DataStorageControl.h"
 #include "game/view/MainUIMapSelectItem.h"
+#include "game/view/OptionUI.h"
 #include "game/viewmodel/MainViewModel.h"
 
 #include <string>
@@ -104,8 +105,9 @@ void MainUI::Start() {
 }
 
 void MainUI::OverlaySetting() {
-    // The options screen opens from m_optionBtn once it exists; until then
-    // the button is shown and a press does nothing.
+    if (m_optionBtn) m_optionBtn->OnClick().Add([] {
+        if (OptionUI* options = OptionUI::Instantiate()) options->Init();
+    });
 }
 
 void MainUI::SelectSetting() {

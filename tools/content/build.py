@@ -19,7 +19,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import ads, game_scene, geometry, maps, png, raster, ui, vehicles, voxelize
+from . import ads, game_scene, geometry, maps, png, raster, ui, ui_game, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -31,6 +31,7 @@ OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
 OWNED += ads.OWNED + ui.OWNED
+OWNED += ui_game.OWNED
 OWNED.append(game_scene.PATH)
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
@@ -172,4 +173,5 @@ def generate():
     out.update(ads.generate())
     out.update(game_scene.generate())
     out.update(ui.generate())  # the shared UI look, the menu screen and the showroom
+    out.update(ui_game.generate())  # the game HUD and the options popup
     return out
