@@ -5,9 +5,9 @@ Resource paths written here:
   Prefabs/View/UI/GameUI/GameUI             the HUD over a game, with its observer-button template
   Prefabs/View/UI/CommonUI/OptionUI         the options popup (over the dim)
 
-The HUD keeps the middle of the screen for play: the way back, the options
-and the row of observer buttons sit at the top left (the banner takes the
-top middle), the put-back buttons down the right edge, the missile and
+The HUD keeps the middle of the screen for play: the way back and the
+options sit at the top left (the banner takes the top middle), the observer
+buttons down the left edge, the put-back buttons down the right edge, the missile and
 colour steppers along the bottom, the zoom at the bottom right. Its panels
 take no touches; only its controls do, so a finger anywhere else fires.
 """
@@ -34,7 +34,7 @@ GAP = 16
 
 
 # ------------------------------------------------------------------ the HUD
-OBSERVER = (150, 184)     # an observer button: a round face over a two-line title
+OBSERVER = (150, 170)     # an observer button: a round face over a two-line title
 
 
 def observer_button():
@@ -118,9 +118,10 @@ def game_ui():
     corner = lambda name, x, sprite_name: round_button(name, rect((BIG, BIG), (x, -32), (0, 1), (0, 1)),
                                                        sprite_name, BIG)
     top = [corner("BackButton", MARGIN, "Home"), corner("OptionButton", MARGIN + BIG + GAP, "Settings")]
-    row = node("ObserverRow", rect((4 * OBSERVER[0] + 3 * GAP, OBSERVER[1]), (MARGIN, -32 - BIG - 24), (0, 1),
+    # Down the left edge under the corner buttons, clear of the banner and the steppers.
+    row = node("ObserverRow", rect((OBSERVER[0], 4 * OBSERVER[1] + 3 * 8), (MARGIN, -32 - BIG - 24), (0, 1),
                                    (0, 1)),
-               [{"type": "HorizontalLayoutGroup", "m_spacing": GAP, "m_childAlignment": "UpperLeft"}])
+               [{"type": "VerticalLayoutGroup", "m_spacing": 8, "m_childAlignment": "UpperLeft"}])
     put_back = [put_back_button("UnpaintButton", "Unpaint", "HudUnpaint", 156),
                 put_back_button("ClearLooseButton", "Cubes", "HudClearLoose", 0),
                 put_back_button("DetonateButton", "Detonate", "HudDetonate", -156)]

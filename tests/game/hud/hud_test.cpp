@@ -1,0 +1,173 @@
+// The game HUD in a running game: observer buttons per rise of their flag,
+// the count-driven buttons, the zoom viewer, the way back, and touches on
+// controls that never reach the game.
+#include "engine/core/Log.h"
+#include "engine/localization/LocalizedText.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/control/TouchController.h"
+#include "game/model/CameraController.h"
+#include "game/model/PlayerController.h"
+#include "game/model/ShooterController.h"
+#include "tests/game/hud/HudFixture.h"
+
+namespace {
+
+using HudTest::Hud;
+using HudTest::kHud;
+using IconType = Kelvo::Define::IconType;
+using Kelvo::Model::BlockController;
+
+// A one-finger drag across the middle of the screen: the camera orbits.
+void Orbit(Hud& t) {
+    t.script->Drag(t.Now(), {500, 360}, {760, 380}, 0.4f);
+    t.Frames(40);
+}
+
+TEST_F(Hud, OneCameraButtonPerOrbitItsClickPutsTheCameraBackAndTheNextOrbitShowsANewOne) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* hud = HudOf(vm);
+    ASSERT_TRUE(hud);
+    Frames(2);
+    EXPECT_EQ(ObserverButtons(hud).size(), 0u) << "nothing to put back yet";
+
+    Orbit(*this);
+    ASSERT_TRUE(vm->CameraCntr()->IsChanged());
+    EXPECT_EQ(Count(hud, IconType::Camera), 1);
+    Orbit(*this);
+    EXPECT_EQ(Count(hud, IconType::Camera), 1) << "a second orbit adds none";
+    EXPECT_EQ(ObserverButtons(hud).size(), 1u);
+
+    GameUIButton* button = ObserverButtons(hud)[0];
+    EXPECT_EQ(button->m_title->TranslationName(), "Camera");
+    Frames(60);  // faded in
+    script->Tap(Now(), dynamic_cast<Engine::RectTransform*>(button->GetTransform())->ScreenRect().Center());
+    Frames(6);
+    EXPECT_FALSE(vm->CameraCntr()->IsChanged()) << "the click put the camera back";
+    EXPECT_EQ(ObserverButtons(hud).size(), 0u) << "and the button is gone";
+    EXPECT_EQ(vm->ShooterCntr()->IsLoopFiring(), false);
+
+    Orbit(*this);
+    EXPECT_EQ(Count(hud, IconType::Camera), 1) << "the next orbit shows a new one";
+}
+
+TEST_F(Hud, AModelStillChangedFromTheLastGameShowsItsResetButtonAtOnce) {
+    BlockController::IsBlockChanged = true;
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    Frames(1);
+    EXPECT_EQ(Count(HudOf(vm), IconType::AllVoxelReset), 1);
+}
+
+// Mines stand in for what mine bullets lay: objects handed to the shooter.
+TEST_F(Hud, TwoMinesShowTheSetOffButtonAndOneMineResetButtonAndSettingThemOffRemovesBoth) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* hud = HudOf(vm);
+    auto& mines = vm->ShooterCntr()->SubBulletContainer();
+    mines.emplace_back(Engine::GameObject::Create("Mine1"));
+    Frames(1);
+    mines.emplace_back(Engine::GameObject::Create("Mine2"));
+    Frames(2);
+    EXPECT_TRUE(Shown(kHud + "DetonateButton"));
+    EXPECT_EQ(Count(hud, IconType::SubBulletReset), 1);
+    EXPECT_FALSE(Shown(kHud + "UnpaintButton"));
+    EXPECT_FALSE(Shown(kHud + "ClearLooseButton"));
+
+    Frames(60);
+    script->Click(Now(), kHud + "DetonateButton");
+    int f = 0;
+    while (!mines.empty() && f++ < 10) Frames(1);
+    ASSERT_TRUE(mines.empty()) << "both set off";
+    EXPECT_EQ(Count(hud, IconType::SubBulletReset), 0) << "its reset button went with them";
+    EXPECT_FALSE(Shown(kHud + "DetonateButton")) << "the count it follows is 0";
+}
+
+TEST_F(Hud, ThePutBackButtonsFollowThePaintedAndLooseCounts) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto& painted = BlockController::ColorVoxelList();
+    auto& loose = BlockController::ActiveVoxelList();
+    ASSERT_TRUE(painted.empty() && loose.empty());
+    painted.emplace_back();
+    Frames(1);
+    EXPECT_TRUE(Shown(kHud + "UnpaintButton"));
+    EXPECT_FALSE(Shown(kHud + "ClearLooseButton"));
+    loose.emplace_back();
+    painted.clear();
+    Frames(1);
+    EXPECT_FALSE(Shown(kHud + "UnpaintButton"));
+    EXPECT_TRUE(Shown(kHud + "ClearLooseButton"));
+    loose.clear();
+}
+
+TEST(HudZoom, TheTextIsTheWholePercentWithAtLeastTwoDigits) {
+    struct Case { float ratio; const char* text; };
+    for (Case c : {Case{0.5f, "50%"}, Case{0.05f, "05%"}, Case{1.234f, "123%"}, Case{0.0f, "00%"}, Case{1.0f, "100%"}})
+        EXPECT_EQ(Kelvo::View::GameUI::ZoomPercent(c.ratio), c.text) << c.ratio;
+}
+
+TEST_F(Hud, TheZoomBarIsItsShareOfTheScreenAndTheViewerStaysFromZoomToNone) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* hud = HudOf(vm);
+    auto* camera = vm->CameraCntr();
+    camera->CurrentZoom().SetValue(camera->CameraLimit().Min.z * 0.5f);
+    Frames(1);
+    EXPECT_NEAR(RectOf(kHud + "ZoomViewer/ZoomStrip/ZoomBar").width, 640.0f, 0.5f) << "half of 1280 px";
+    EXPECT_EQ(hud->m_zoomText->GetText(), "50%");
+
+    using State = Kelvo::Control::TouchController::TouchState;
+    auto& touch = vm->TouchCntr()->TouchStateRP();
+    const float& alpha = hud->m_zoomCanvasGroup->m_alpha;
+    EXPECT_EQ(alpha, 0.0f) << "hidden until a pinch";
+    touch.SetValue(State::CameraZoom);
+    Frames(40);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+    touch.SetValue(State::CameraMove);
+    Frames(40);
+    EXPECT_FLOAT_EQ(alpha, 1.0f) << "an orbit after the pinch keeps it";
+    touch.SetValue(State::None);
+    Frames(40);
+    EXPECT_FLOAT_EQ(alpha, 0.0f);
+}
+
+TEST_F(Hud, TwoPressesOfTheWayBackWithinFiveFramesAskForOneInterstitial) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* back = HudOf(vm)->m_mainMoveSceneBtn.Get();
+    Engine::LogCapture log;
+    back->Press();
+    Frames(4);
+    back->Press();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Interstitial ad is not ready"), 1);
+    Frames(1);
+    back->Press();  // five frames after the first
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Interstitial ad is not ready"), 2);
+    EXPECT_FALSE(vm->IsRunning()) << "the game is closing";
+}
+
+// A finger on a control is the control's; anywhere else it is a shot.
+TEST_F(Hud, ATapOnAControlFiresNothingAndATapBesideThemFires) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    int shots = 0;
+    vm->ShooterCntr()->Fired.Add([&](Engine::Vector3, Engine::Vector3) { ++shots; });
+    const auto before = vm->PlayerCntr()->CurrentMissileType().Value();
+    Click(kHud + "SelectPanel/MissileRightButton");
+    Frames(30);
+    EXPECT_NE(vm->PlayerCntr()->CurrentMissileType().Value(), before);
+    EXPECT_EQ(HudOf(vm)->m_lltMissilename->TranslationName(),
+              Engine::EnumName(vm->PlayerCntr()->CurrentMissileType().Value()));
+    Click(kHud + "SelectPanel/MissileNamePanel");  // the name between the arrows is no control either
+    Frames(30);
+    EXPECT_EQ(shots, 1) << "only the tap on the name's panel, which takes no touches, fired";
+    Click(kHud + "OptionButton");
+    Frames(30);
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(Shown(HudTest::kOptions + "NormalPage"));
+}
+
+} // namespace
