@@ -5,6 +5,7 @@
 
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
@@ -44,7 +45,10 @@ int WriteScreenshot(const std::string& file, int width, int height) {
 // Everything the game needs in the runtime, then the start scene.
 void StartGame(const AppOptions& o) {
     if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
-    if (o.seed) Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+    if (o.seed) {
+        Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+        Engine::Random::InitState(static_cast<uint32_t>(o.seed));
+    }
     Kelvo::Manager::RegisterGame();
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }
@@ -99,6 +103,7 @@ int Launch(const AppOptions& o) {
             wo.width = o.width;
             wo.height = o.height;
             wo.offscreen = true;
+            wo.gles = o.gles;
             std::string error;
             offscreen = Engine::Window::Open(wo, error);
             if (!offscreen) return Fail("cannot take a screenshot without a GL context: " + error);
@@ -118,6 +123,7 @@ int Launch(const AppOptions& o) {
     Engine::Window::Options wo;
     wo.width = o.width;
     wo.height = o.height;
+    wo.gles = o.gles;
     std::string error;
     auto window = Engine::Window::Open(wo, error);
     if (!window) return Fail(error);

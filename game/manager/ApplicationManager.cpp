@@ -6,6 +6,7 @@
 #include "game/control/DataControl.h"
 #include "game/control/SceneControl.h"
 #include "game/manager/AdsControl.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 
 namespace Kelvo::Manager {
@@ -20,6 +21,8 @@ Engine::Routine ApplicationManager::IInitialize() {
     // The ads service comes first, so that its first loads run during the data load.
     AdsControl::instance()->Initialize();
     co_yield Control::DataControl::ILoadData();
+    // Music and interface sounds follow the options that the data load read.
+    SoundControl::instance();
 
     Control::SceneControl::LoadingUI = Engine::Ref<View::LoadingUI>(View::LoadingUI::Instantiate());
     co_yield Engine::WaitForSeconds(1.0f);

@@ -1,5 +1,6 @@
 #include "game/manager/GameSetup.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -23,16 +24,19 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/core/Registration.h"
+#include "framework/lights/VertexLightManager.h"
 #include "framework/ui/Registration.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/data/DataComponents.h"
 #include "game/manager/AdsControl.h"
 #include "game/manager/ApplicationManager.h"
 #include "game/view/AdsPopupUI.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/HudComponents.h"
 #include "game/view/LoadingUI.h"
 #include "game/viewmodel/GameViewModelComponents.h"
 #include "game/reader/ClickReader.h"
+#include "game/view/LoadingUI.h"
 #include "game/view/MainUI.h"
 #include "game/view/MainUIMapSelectItem.h"
 #include "game/viewmodel/MainViewModel.h"
@@ -51,6 +55,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<View::LoadingUI>();
     Engine::ComponentRegistry::Register<AdsControl>();
     Engine::ComponentRegistry::Register<View::AdsPopupUI>();
+    Engine::ComponentRegistry::Register<SoundControl>();
     ViewModel::RegisterGameViewModelComponents();
     Engine::ComponentRegistry::Register<ViewModel::MainViewModel>();
     Engine::ComponentRegistry::Register<View::MainUI>();
@@ -80,6 +85,8 @@ void RegisterGame() {
     Engine::RegisterLocalizationComponents();
     Engine::RegisterFrameworkCoreComponents();
     Engine::RegisterFrameworkUIComponents();
+    Engine::RegisterAudioComponents();
+    M::RegisterFrameworkLightComponents();
     MVoxels::RegisterVoxelComponents();
     Data::RegisterDataComponents();
     RegisterGameComponents();

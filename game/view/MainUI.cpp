@@ -16,6 +16,8 @@
 #include "game/view/OptionUI.h"
 #include "game/viewmodel/MainViewModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Kelvo::View {
@@ -102,6 +104,21 @@ void MainUI::Start() {
     SelectSetting();
     for (auto* go : {m_overlayGO.Get(), m_defaultGO.Get(), m_selectGO.Get()})
         if (go) go->SetActive(true);
+    for (auto* s : GetGameObject()->GetComponentsInChildren<Engine::Selectable>(true)) m_pressables.emplace_back(s);
+}
+
+void MainUI::Update() {
+    constexpr float kPressedScale = 0.94f;
+    float k = std::min(1.0f, Engine::Time::UnscaledDeltaTime() * 30.0f);
+    for (auto& s : m_pressables) {
+        if (!s || !s->IsActiveAndEnabled()) continue;
+        Engine::Transform* t = s->GetTransform();
+        float target = s->IsPressed() && s->IsInteractable() ? kPressedScale : 1.0f;
+        float now = t->LocalScale().x;
+        if (now == target) continue;
+        float next = std::fabs(target - now) < 0.002f ? target : now + (target - now) * k;
+        t->SetLocalScale({next, next, 1.0f});
+    }
 }
 
 void MainUI::OverlaySetting() {

@@ -21,6 +21,7 @@ class CompositeDisposable;
 class Image;
 class LocalizedText;
 class ScrollRect;
+class Selectable;
 class Text;
 class Toggle;
 } // namespace Engine
@@ -95,12 +96,15 @@ public:
 
 protected:
     void Start() override;
+    // Pressed controls shrink a little under the finger.
+    void Update() override;
 
 private:
     void ShowLockButton(bool locked);
     void ShowFill(bool isFill);
 
     std::vector<Engine::Ref<MainUIMapSelectItem>> m_mapItems;
+    std::vector<Engine::Ref<Engine::Selectable>> m_pressables;
     double m_playPassedAt = -1e9;
 };
 

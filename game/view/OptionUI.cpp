@@ -69,7 +69,7 @@ Engine::Text* ValueText(Kelvo::CustomSlider* slider) {
 }
 
 void Wire(Kelvo::CustomSlider* slider, const char* name, const Kelvo::Define::MovementLimit& range, float stored,
-          void (*setter)(float), Engine::Object* owner) {
+          bool (*setter)(float), Engine::Object* owner) {
     if (!slider) return;
     slider->m_minValue = range.min;
     slider->m_maxValue = range.max;

@@ -69,7 +69,7 @@ constexpr float kFramedSize = 2.56f;
 float FramingScale(const View::MainBlock& block) {
     if (!block.m_renderer) return 1.0f;
     Engine::Vector3 e = block.m_renderer->GetBounds().extents;
-    return std::clamp(std::pow((std::max(e.x, e.z) + 2.0f * e.y) / kFramedSize, 0.8f), 0.75f, 3.0f);
+    return std::clamp((std::max(e.x, e.z) + 2.0f * e.y) / kFramedSize, 0.75f, 3.0f);
 }
 
 } // namespace

@@ -15,11 +15,12 @@ Resource paths (no extension) that other code refers to:
   Textures/Map/<Map>                            map thumbnails
   Data/STBlock/STBlockPrefabsData               the vehicle table: both templates of each vehicle
   Data/STMap/STMapPrefabsData                   the map table: scenery template and thumbnail of each map
+  Sounds/...                                    missile, mine and interface sounds, music (see sounds.py)
 """
 import json
 import math
 
-from . import ads, game_scene, geometry, maps, png, raster, ui, ui_game, vehicles, voxelize
+from . import ads, game_scene, geometry, maps, png, raster, sounds, ui, ui_game, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -30,9 +31,12 @@ THUMBNAIL = 256
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
-OWNED += ads.OWNED + ui.OWNED
-OWNED += ui_game.OWNED
-OWNED.append(game_scene.PATH)
+
+# Content modules of their own: each lists the folders and files it owns
+# (OWNED) and writes them (generate() -> {path: bytes}).
+MODULES = [ads, sounds, game_scene, ui]  # ui: the shared UI look, the menu screen and the showroom
+MODULES.append(ui_game)  # the game HUD and the options popup
+OWNED += [path for module in MODULES for path in module.OWNED]
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -102,7 +106,18 @@ def map_prefab(name, scenery):
         backdrop[1].update({"m_castShadows": False, "m_receiveShadows": False})
         children.append({"name": "Backdrop", "components": backdrop})
     children.append({"name": "Colliders", "children": colliders})
+    if scenery.lamps:
+        children.append({"name": "Lamps", "children": [lamp_light(i, p) for i, p in enumerate(scenery.lamps)]})
     return _json({"name": name, "children": children})
+
+
+def lamp_light(index, at):
+    """A warm vertex light under a lamp's head: it lights the voxels that come near (the map shows at scale 5,
+    so positions are in mesh units and the range in metres). Nearer lamps come first."""
+    x, y, z = at
+    return {"name": "Lamp%d" % index, "position": [_num(c / maps.UNIT) for c in at],
+            "components": [{"type": "VertexPointLight", "color": [1.0, 0.82, 0.55, 1.0], "range": 9.0,
+                            "intansity": 1.4, "_priority": 3 + int(math.hypot(x, z) // 10)}]}
 
 
 def _coloured(tris, palette):
@@ -170,8 +185,6 @@ def generate():
         out["Prefabs/Model/Map/%s.prefab" % name] = map_prefab(name, scenery)
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
-    out.update(ads.generate())
-    out.update(game_scene.generate())
-    out.update(ui.generate())  # the shared UI look, the menu screen and the showroom
-    out.update(ui_game.generate())  # the game HUD and the options popup
+    for module in MODULES:
+        out.update(module.generate())
     return out

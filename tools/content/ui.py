@@ -10,6 +10,13 @@ of the reference fits: a 4:3 screen is 1920 units wide and taller than 1080,
 a 21:9 one 1080 high and wider than 1920, so everything is anchored to the
 edge or corner it belongs to. Touch targets are at least 96 units.
 
+A new screen is a function that returns a node tree built from these pieces
+(panel, button, round_button, arrow_button, stepper, toggle, list_item,
+scroll_list, label, icon), with its screen component added by with_refs and
+references written from the object that holds them; root_refs() turns them
+into the template's own, and generate() adds the file. Colours and sizes come
+only from the constants below, so every screen changes together.
+
 Resource paths written here:
   UI/Sprites/<name>                         white sprites (rounded panel, ring, icons)
   Prefabs/View/UI/MainUI/MainUI             the main menu screen
@@ -46,6 +53,7 @@ FONT_VALUE = 64
 FONT_BUTTON = 72
 FONT_LABEL = 30
 FONT_ITEM = 30
+FONT_SMALL = 24
 
 RADIUS_PANEL = 36
 RADIUS_BUTTON = 28
@@ -276,8 +284,8 @@ def settings_panel():
     paint = stepper("Color", paint_y, node("Swatch", rect((200, 72)), [image("#0000FF", radius=18, raycast=False)]),
                     inner)
     lock = button("ColorLockButton", rect((inner - 2 * TOUCH - 24, TOUCH), (0, paint_y)), LOCK_VEIL, RADIUS_BUTTON, [
-        icon("Icon", "Lock", 44, TEXT, (-66, 0)),
-        label("Text", rect((180, 60), (26, 0)), "MenuUnlock", FONT_LABEL, TEXT)])
+        icon("Icon", "Lock", 38, TEXT, (0, 20)),
+        label("Text", rect((inner - 2 * TOUCH - 24, 40), (0, -26)), "MenuUnlock", FONT_SMALL, TEXT)])
     level = stepper("Level", level_y, node("LevelText", rect((200, 90)), [text("3", FONT_VALUE)]), inner)
     fill_toggle = toggle("FillToggle", rect((inner, TOUCH), (0, fill_y)), "MenuHollow", "MenuFilled", inner)
     return panel("SettingsPanel", rect((PANEL_W, PANEL_H), (-MARGIN, 56), (1, 0.5)), children=[
@@ -288,9 +296,14 @@ def settings_panel():
 
 def main_ui():
     car_w = 560
+    # The loading screen's title over its three cubes.
+    cubes = node("TitleCubes", rect((120, 28), (MARGIN + 4, -128), (0, 1)), children=[
+        panel("Cube%d" % i, rect((26, 26), (13 + 40 * i, 0), (0, 0.5)), colour, 6, raycast=False)
+        for i, colour in enumerate((CORAL, ACCENT, SKY))])
     default = node("Default", fill(), children=[
-        node("Title", rect((900, 90), (MARGIN, -40), (0, 1)),
+        node("Title", rect((440, 90), (MARGIN, -34), (0, 1)),
              [text("VOXEL WRECK", FONT_TITLE, TEXT, "MiddleLeft")]),
+        cubes,
     ], active=False)
     overlay = node("Overlay", fill(), children=[
         round_button("OptionButton", rect((TOUCH + 16, TOUCH + 16), (-MARGIN, -32), (1, 1)), "Settings", TOUCH + 16),
@@ -389,9 +402,9 @@ def floor_obj(count=10):
 
 
 def main_view_model():
-    camera = {"name": "MenuCamera", "position": [6.4, 2.3, -4.5], "rotation": [15, -48, 0],
+    camera = {"name": "MenuCamera", "position": [5.3, 2.1, -3.7], "rotation": [18, -47, 0],
               "components": [{"type": "Camera", "m_clearFlags": "SolidColor", "m_backgroundColor": INK,
-                              "m_fieldOfView": 36, "m_nearClipPlane": 0.3, "m_farClipPlane": 160, "m_depth": 1}]}
+                              "m_fieldOfView": 38, "m_nearClipPlane": 0.3, "m_farClipPlane": 160, "m_depth": 1}]}
     return {"name": "MainViewModel",
             "components": [{"type": "MainViewModel", "m_carContent": {"ref": "CarContent"},
                             "m_light": {"ref": "Light"}, "m_cameraPivot": {"ref": "CameraPivot"},

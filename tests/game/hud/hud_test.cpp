@@ -161,7 +161,8 @@ TEST_F(Hud, ATapOnAControlFiresNothingAndATapBesideThemFires) {
     EXPECT_NE(vm->PlayerCntr()->CurrentMissileType().Value(), before);
     EXPECT_EQ(HudOf(vm)->m_lltMissilename->TranslationName(),
               Engine::EnumName(vm->PlayerCntr()->CurrentMissileType().Value()));
-    Click(kHud + "SelectPanel/MissileNamePanel");  // the name between the arrows is no control either
+    // The name between the arrows is no control: a finger there is a shot.
+    script->Tap(Now(), RectOf(kHud + "SelectPanel/MissileNamePanel").Center());
     Frames(30);
     EXPECT_EQ(shots, 1) << "only the tap on the name's panel, which takes no touches, fired";
     Click(kHud + "OptionButton");

@@ -17,11 +17,11 @@
 #include "game/manager/GameSetup.h"
 #include "game/view/MainUI.h"
 #include "game/viewmodel/MainViewModel.h"
-#include "engine/ads/AdNetwork.h"
 #include "tests/engine/save/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -34,10 +34,8 @@ struct Menu : ::testing::Test {
 
     // Starts the game; false when the menu did not come up.
     bool Launch() {
+        ::setenv("LANGUAGE", "en", 1);  // the texts checked are the English ones
         runtime = std::make_unique<Engine::Runtime>();
-        // The menu's own behaviour, without ads in the way: every show runs
-        // its action at once (the ads' tests show the ads themselves).
-        Engine::Ads::AdNetwork::SetFillOverride(Engine::Ads::FillMode::NoFill);
         Engine::Screen::SetHeadlessSize(1280, 720);
         Engine::SaveStore::SetFolder(dir.path.string());
         Kelvo::Manager::RegisterGame();

@@ -13,7 +13,10 @@
 #include <map>
 #include <sstream>
 
-using AppTest::RunGame;
+namespace {
+// The names below are the English texts, whatever the machine's language.
+AppTest::ExeResult RunGame(const std::string& args) { return AppTest::RunGame(args, "env LANGUAGE=en"); }
+} // namespace
 
 namespace {
 
@@ -53,28 +56,42 @@ TEST(MenuApp, AScriptedSelectionIsShownAgainOnTheNextLaunch) {
     EXPECT_EQ(ui["LevelText"]["text"], "4");
     EXPECT_TRUE(ui.count("OnMark")) << "filled";
     EXPECT_FALSE(ui.count("OffMark"));
+}
 
-    // Every control the menu offers is there by its role, reachable, on screen
-    // and at least 96 reference units (64 px at 1280 x 720) across.
-    for (const char* name : {"CarLeftButton", "CarRightButton", "ColorLeftButton", "ColorRightButton", "ColorLockButton",
-                             "LevelLeftButton", "LevelRightButton", "FillToggle", "MapScroll", "MapItem_Defalut",
-                             "MapItem_Bridge", "MapItem_Rooftop", "MapItem_Park", "MapItem_Cemetery", "PlayButton",
-                             "OptionButton"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(ui.count(name));
-        const auto& e = ui[name];
-        EXPECT_TRUE(e["interactable"].get<bool>());
-        EXPECT_EQ(e["path"].get<std::string>().find("MUICanvas/MainUI/"), e["path"].get<std::string>().find('/') + 1);
-        auto r = e["rect"];
-        EXPECT_GE(r[0].get<float>(), 0);
-        EXPECT_GE(r[1].get<float>(), 0);
-        EXPECT_LE(r[0].get<float>() + r[2].get<float>(), 1280.5f);
-        EXPECT_LE(r[1].get<float>() + r[3].get<float>(), 720.5f);
-        EXPECT_GE(std::min(r[2].get<float>(), r[3].get<float>()), 63.9f);
+// Every control the menu offers is there by its role, reachable (nothing
+// covers its centre), on screen and at least 96 reference units across, from
+// 4:3 to 21:9.
+TEST(MenuApp, EveryControlIsReachableOnScreenFrom4By3To21By9) {
+    TempDir dir;
+    const std::pair<int, int> sizes[] = {{1280, 720}, {1024, 768}, {1680, 720}, {1920, 1080}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::string tree = dir.File("tree.json");
+        auto r = RunGame("--headless --frames 240 --width " + std::to_string(w) + " --height " + std::to_string(h) +
+                         " --ui-tree '" + tree + "' --save-dir '" + dir.path.string() + "'");
+        ASSERT_EQ(r.code, 0) << r.output;
+        auto ui = ReadTree(tree);
+        const float minSide = 96.0f * std::min(w / 1920.0f, h / 1080.0f) - 0.1f;
+        for (const char* name : {"CarLeftButton", "CarRightButton", "ColorLeftButton", "ColorRightButton",
+                                 "ColorLockButton", "LevelLeftButton", "LevelRightButton", "FillToggle", "MapScroll",
+                                 "MapItem_Defalut", "MapItem_Bridge", "MapItem_Rooftop", "MapItem_Park",
+                                 "MapItem_Cemetery", "PlayButton", "OptionButton"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(ui.count(name));
+            const auto& e = ui[name];
+            EXPECT_TRUE(e["interactable"].get<bool>());
+            EXPECT_NE(e["path"].get<std::string>().find("/MUICanvas/MainUI/"), std::string::npos);
+            auto rc = e["rect"];
+            EXPECT_GE(rc[0].get<float>(), 0);
+            EXPECT_GE(rc[1].get<float>(), 0);
+            EXPECT_LE(rc[0].get<float>() + rc[2].get<float>(), w + 0.5f);
+            EXPECT_LE(rc[1].get<float>() + rc[3].get<float>(), h + 0.5f);
+            EXPECT_GE(std::min(rc[2].get<float>(), rc[3].get<float>()), minSide);
+        }
+        EXPECT_EQ(ui["PlayButton"]["type"], "Button");
+        EXPECT_EQ(ui["FillToggle"]["type"], "Toggle");
+        EXPECT_FALSE(ui["CarNamePanel"]["interactable"].get<bool>());
     }
-    EXPECT_EQ(ui["PlayButton"]["type"], "Button");
-    EXPECT_EQ(ui["FillToggle"]["type"], "Toggle");
-    EXPECT_FALSE(ui["CarNamePanel"]["interactable"].get<bool>());
 }
 
 TEST(MenuApp, TheTreeSaysWhatTheLoadingScreenCovers) {

@@ -12,6 +12,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/data/DataKey.h"
+#include "engine/ui/Selectable.h"
+#include "game/view/AdsPopupUI.h"
+#include "game/viewmodel/GameViewModel.h"
 #include "game/view/LoadingUI.h"
 #include "game/view/MainBlock.h"
 #include "game/view/MainUIMapSelectItem.h"
@@ -31,6 +34,13 @@ Kelvo::View::MainBlock* Model(Car car) {
     return nullptr;
 }
 
+std::string PathOf(Engine::GameObject* go) {
+    std::string path = go->Name();
+    for (Engine::Transform* t = go->GetTransform()->Parent(); t; t = t->Parent())
+        path = t->GetGameObject()->Name() + "/" + path;
+    return path;
+}
+
 bool Painted(Kelvo::View::MainBlock* block, Colour colour) {
     return block->m_renderer->SharedMaterials().at(0) == Define::GetColorMaterial(colour);
 }
@@ -44,7 +54,12 @@ Kelvo::View::MainUIMapSelectItem* MapEntry(Map map) {
 } // namespace
 
 TEST_F(Menu, ArrowsStepAndClampAtBothEndsAndTheLabelsFollowOnTheNextFrame) {
-    ASSERT_TRUE(Launch());
+    {
+        Engine::LogCapture log;
+        ASSERT_TRUE(Launch());
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning) + log.Count(Engine::LogLevel::Error), 0)
+            << "the menu's templates load whole and every text is translated";
+    }
     EXPECT_EQ(ViewModel()->m_mainblocks->size(), 10u);
     struct Case {
         const char* button;
@@ -74,9 +89,9 @@ TEST_F(Menu, ArrowsStepAndClampAtBothEndsAndTheLabelsFollowOnTheNextFrame) {
         EXPECT_EQ(TextOf("LevelText"), std::to_string(c.levelAfter));
         EXPECT_EQ(TextOf("CarNameText"), c.name);
     }
-    // The fill toggle stores the mode; its marker follows.
+    // The fill toggle stores the mode; its marker follows. (A full path, as the UI tree gives it.)
     ASSERT_FALSE(Selection().VoxelFill);
-    Click("FillToggle");
+    Click("[M.MUIManager]/MUICanvas/MainUI/Select/SettingsPanel/FillToggle");
     EXPECT_TRUE(Selection().VoxelFill);
     EXPECT_TRUE(Shown("OnMark"));
     EXPECT_FALSE(Shown("OffMark"));
@@ -153,11 +168,12 @@ TEST_F(Menu, RewardsUnlockAndTheLockMarksGoOnTheNextFrame) {
     ASSERT_TRUE(park && park->m_lockGO->ActiveSelf());
     Click("MapItem_Park");  // locked: asks for the ad, selects nothing
     EXPECT_EQ(Selection().MapType, Map::Defalut);
-    ASSERT_TRUE(Shown("AdsPopupUI"));
-    Frames(20);  // the prompt has grown to its size: its close button stays under the finger
-    Click("[M.MUIManager]/MPopupCanvers/AdsPopupUI/CloseButton");
+    auto* prompt = Engine::FindObjectOfType<Kelvo::View::AdsPopupUI>();
+    ASSERT_TRUE(prompt && prompt->GetGameObject()->ActiveInHierarchy()) << "the unlock prompt is up";
+    Frames(30);  // its show transition
+    Click(PathOf(prompt->m_closeBtn->GetGameObject()));
     Frames(60);
-    EXPECT_FALSE(Shown("AdsPopupUI"));
+    EXPECT_FALSE(prompt->GetGameObject()->ActiveInHierarchy());
     vm->RewardMapUnlock(Map::Park);
     EXPECT_EQ(Selection().MapType, Map::Defalut) << "the reward does not select";
     Frames(1);
@@ -175,6 +191,7 @@ TEST_F(Menu, RewardsUnlockAndTheLockMarksGoOnTheNextFrame) {
 TEST_F(Menu, PlayIsThrottledAndASecondVisitBuildsNoSecondShowroom) {
     ASSERT_TRUE(Launch());
     auto* vm = ViewModel();
+    auto* screen = Screen();
     Engine::GameObject* carTemplate = Kelvo::Control::DataControl::CarModelsInOrder()[0].VoxelBlock->GetGameObject();
 
     DataStorageControl::MainRP().MutableValue().CarType = Car::NONE;
@@ -186,19 +203,25 @@ TEST_F(Menu, PlayIsThrottledAndASecondVisitBuildsNoSecondShowroom) {
     EXPECT_TRUE(Shown("PlayButton")) << "still on the menu";
     Frames(150);
     Click("PlayButton");
+    // The menu closes behind its loading screen, then an interstitial shows;
+    // the game loads once the player closes it (its close button works after 2 s).
+    Frames(240);
+    EXPECT_NE(Kelvo::Control::SceneControl::CurrentScene(), Kelvo::Control::SceneType::GameScene);
+    Click("AdsOverlay/InterstitialAd/CloseButton");
     Frames(120);
     EXPECT_EQ(Kelvo::Control::SceneControl::CurrentScene(), Kelvo::Control::SceneType::GameScene);
     EXPECT_FALSE(vm->GetGameObject()->ActiveInHierarchy()) << "back in the pool";
     EXPECT_FALSE(Shown("PlayButton"));
 
-    // Leaving the game: a loading screen and the main scene in single mode.
-    // (Whatever the game scene makes of its own loading screen, it is closed by then.)
-    if (auto* gameLoading = Kelvo::Control::SceneControl::LoadingUI.Get()) gameLoading->Close();
-    Frames(2);
-    Kelvo::Control::SceneControl::LoadingUI = Engine::Ref<Kelvo::View::LoadingUI>(Kelvo::View::LoadingUI::Instantiate());
-    Kelvo::Control::SceneControl::LoadScene(Kelvo::Control::SceneType::MainScene);
+    // Leaving the game the way its back button does (the banner goes, then
+    // a loading screen and the main scene in single mode).
+    Frames(300);
+    ASSERT_TRUE(Kelvo::ViewModel::GameViewModel::Instance());
+    Kelvo::ViewModel::GameViewModel::Instance()->Dispose();
     ASSERT_TRUE(RunUntilMenu());
     EXPECT_EQ(ViewModel(), vm) << "the pooled view-model came back";
+    EXPECT_EQ(Screen(), screen) << "and the pooled screen, with its one map list";
+    EXPECT_EQ(screen->MapItems().size(), 5u);
     EXPECT_EQ(vm->m_mainblocks->size(), 10u);
     EXPECT_EQ(vm->m_carContent->ChildCount(), 10);
     EXPECT_EQ(MObjectPool::CountSpawned(carTemplate), 1);
@@ -222,7 +245,10 @@ TEST_F(Menu, AStoredSelectionOutOfRangeIsClampedWithOneLogLine) {
     EXPECT_EQ(Selection().CarType, Car::Truck2);
     EXPECT_EQ(Selection().VoxelLevel, 5);
     EXPECT_EQ(Selection().MapType, Map::Defalut);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "clamped"), 1);
+    // The store clamps the record as it reads it, with one line; the menu
+    // then finds nothing left to clamp.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "clamped"), 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "CarType 42 is not a member, using Truck2"), 1);
     EXPECT_EQ(TextOf("CarNameText"), "Tanker");
     EXPECT_EQ(ViewModel()->m_catchBlock.Get(), Model(Car::Truck2));
 }

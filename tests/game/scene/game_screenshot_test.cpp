@@ -4,7 +4,9 @@
 #include "GameSceneFixture.h"
 
 #include "engine/platform/Window.h"
+#include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
+#include "game/model/CameraController.h"
 
 #include <filesystem>
 
@@ -85,6 +87,41 @@ TEST_F(GameShots, TheModelsPaintIsDrawnInTheMiddleOnTheMap) {
                 const Rgb p = At(px, x, y);
                 EXPECT_GT(p.r + p.g + p.b, 40) << x << "," << y;
             }
+        vm->Dispose();
+        runtime.RunFrames(200);
+    }
+}
+
+// Every map with the largest vehicle, from the start view and from the far,
+// low end of the camera's range behind it: pictures for a person to judge,
+// and nowhere a black void.
+TEST_F(GameShots, EveryMapAroundTheBus) {
+    for (auto map : {Define::MapType::Defalut, Define::MapType::Bridge, Define::MapType::Rooftop,
+                     Define::MapType::Park, Define::MapType::Cemetery}) {
+        const std::string name = EnumName(map);
+        SCOPED_TRACE(name);
+        Select({Define::CarType::Bus, Define::ColorType::Yellow, 2, false, map});
+        ViewModel::GameViewModel* vm = EnterGame();
+        ASSERT_NE(vm, nullptr);
+        runtime.RunFrames(90);
+        Model::CameraController* cam = vm->CameraCntr();
+        for (int view = 0; view < 2; ++view) {
+            cam->Reset();
+            if (view == 1) {
+                const Vector3 e = cam->PivotLimit().InitVec3;
+                cam->m_pivot->SetLocalEulerAngles({cam->PivotLimit().Min.x + 1, e.y + 180, 0});
+                cam->m_cam->SetLocalPosition({0, 0, cam->CameraLimit().Min.z});
+            }
+            auto px = Shoot("GameScene_" + name + (view ? "_FarLowBehind" : "_Start"));
+            int dark = 0, n = 0;
+            for (int y = 0; y < H; y += 8)
+                for (int x = 0; x < W; x += 8, ++n) {
+                    const Rgb p = At(px, x, y);
+                    dark += p.r + p.g + p.b < 24 ? 1 : 0;
+                }
+            EXPECT_LT(dark, n / 50) << "view " << view;
+        }
+        cam->Reset();
         vm->Dispose();
         runtime.RunFrames(200);
     }
