@@ -17,6 +17,7 @@
 #include "game/data/DataComponents.h"
 #include "game/manager/ApplicationManager.h"
 #include "game/view/LoadingUI.h"
+#include "game/viewmodel/GameViewModelComponents.h"
 #include "voxels/VoxelComponents.h"
 
 namespace Kelvo::Manager {
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<ApplicationManager>();
     Engine::ComponentRegistry::Register<Common::SceneActiveManager>();
     Engine::ComponentRegistry::Register<View::LoadingUI>();
+    ViewModel::RegisterGameViewModelComponents();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty

@@ -19,7 +19,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import geometry, maps, png, raster, vehicles, voxelize
+from . import game_scene, geometry, maps, png, raster, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -30,6 +30,7 @@ THUMBNAIL = 256
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
+OWNED.append(game_scene.PATH)
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -167,4 +168,5 @@ def generate():
         out["Prefabs/Model/Map/%s.prefab" % name] = map_prefab(name, scenery)
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
+    out.update(game_scene.generate())
     return out

@@ -1,0 +1,61 @@
+#pragma once
+// ShooterController: turns the touch state into shots. It follows the
+// player's missile kind and colour (the kind and colour each new bullet
+// gets) and the touch state: Fire shoots once under the one finger,
+// LoopFire repeats under it, LoopMultiFire repeats under every finger of
+// the multi-finger gesture, None stops repeating. Firing intervals and the
+// start distance are the options' values at the moment of each shot.
+//
+// A shot leaves from the point under the finger at the option's start
+// distance in front of the camera, straight away from the camera. Fire()
+// is where that shot becomes a bullet; Fired is raised for every shot.
+// Subscriptions live from IInit() to IDispose(). Main thread only.
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "game/common/Define.h"
+#include "game/model/ControllerAbstruct.h"
+
+#include <memory>
+
+namespace M { class MCoroutiner; }
+
+namespace Kelvo::Model {
+
+class ShooterController : public ControllerAbstruct {
+    VW_COMPONENT(ShooterController)
+public:
+    Engine::Routine IInit() override;
+    Engine::Routine IDispose() override;
+
+    // Sets the kind and colour given to each new bullet.
+    void MissileChanged(Define::MissileType missileT, Define::ColorType colorT);
+    Define::MissileType CurrentMissile() const { return m_missileT; }
+    Define::ColorType CurrentColor() const { return m_colorT; }
+    // Repeated fire is running (from LoopFire or LoopMultiFire until None).
+    bool IsLoopFiring() const { return static_cast<bool>(m_ILoopFire); }
+
+    // (start position, direction) of every shot, in firing order.
+    Engine::Event<Engine::Vector3, Engine::Vector3> Fired;
+
+    template <class V> void Reflect(V& v) { ControllerAbstruct::Reflect(v); }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void OnTouchState(int32_t state);
+    void StopLoopFire();
+    // One shot at a screen point (pixels, origin bottom-left).
+    void ShootAt(const Engine::Vector2& screen);
+    Engine::Vector3 GetStartPosition(const Engine::Vector3& fromposition) const;
+    Engine::Vector3 GetFireDirection(const Engine::Vector3& startposition) const;
+    void Fire(const Engine::Vector3& startPosition, const Engine::Vector3& direction);
+    Engine::Routine ILoopFire();
+    Engine::Routine IMultiLoopFire();
+
+    Define::MissileType m_missileT = Define::MissileType::Acid;
+    Define::ColorType m_colorT = Define::ColorType::Blue;
+    std::shared_ptr<M::MCoroutiner> m_ILoopFire;
+};
+
+} // namespace Kelvo::Model
