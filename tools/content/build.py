@@ -19,7 +19,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import game_scene, geometry, maps, png, raster, vehicles, voxelize
+from . import bullets, game_scene, geometry, maps, png, raster, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -31,6 +31,7 @@ OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
 OWNED.append(game_scene.PATH)
+OWNED += bullets.OWNED
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -169,4 +170,5 @@ def generate():
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
     out.update(game_scene.generate())
+    out.update(bullets.generate(HEADER))
     return out
