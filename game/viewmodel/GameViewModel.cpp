@@ -75,9 +75,17 @@ Engine::Routine GameViewModel::IDispose() {
 }
 
 void GameViewModel::Dispose() {
+    // A second press of the way out while the game closes would close it
+    // twice and hand the view-model back to the pool twice.
+    if (m_leaving) return;
+    m_leaving = true;
     Engine::Ref<GameViewModel> self(this);
     Engine::Rx::FromRoutine(IDispose()).Subscribe({}, {}, [self] {
-        if (GameViewModel* vm = self.Get()) MObjectPool::Recycle(vm->GetGameObject());
+        GameViewModel* vm = self.Get();
+        if (vm) {
+            vm->m_leaving = false;
+            MObjectPool::Recycle(vm->GetGameObject());
+        }
         M::MCoroutiner::StartCoroutine(SceneControl::ILoadActiveScene(Control::SceneType::MainScene), nullptr, true);
     });
 }

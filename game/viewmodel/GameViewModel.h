@@ -52,6 +52,7 @@ public:
     // Starts the game; the scene flow runs it once per game.
     Engine::Routine IInit() override;
     // Leaves the game: IDispose(), then back to the pool and the main scene.
+    // Calls while it is under way do nothing.
     void Dispose();
     Engine::Routine IDispose();
 
@@ -80,6 +81,7 @@ private:
 
     std::unique_ptr<Engine::CompositeDisposable> m_rxdisable;
     bool m_running = false;
+    bool m_leaving = false;  // Dispose() under way
     // The HUD opened by IInit(); it names the closed one after IDispose().
     Engine::Ref<M::MUIItem> m_gameUI;
     static inline Engine::Ref<GameViewModel> m_instance;

@@ -19,9 +19,10 @@ START_PITCH, START_YAW = 18.0, 125.0
 PITCH_MIN, PITCH_MAX = 4.0, 80.0
 # Start distance: the bus (11.6 m long) fills most of the width from the start
 # view; the hatchback is still well in view. The nearest stays outside the
-# bus's reach from the pivot (half its diagonal is about 6.2 m).
+# bus's reach from the pivot (half its diagonal is about 6.2 m); the farthest
+# keeps the camera over the smallest map (the 40 m roof) at the lowest pitch.
 START_DISTANCE = 11.5
-NEAREST, FARTHEST = 7.0, 32.0
+NEAREST, FARTHEST = 7.0, 22.0
 
 # A finger moves a little during a tap; a movement below this many pixels
 # (about 2 mm on a phone screen) is still a tap or a hold.
@@ -29,6 +30,7 @@ ONE_FINGER_THRESHOLD = 32.0
 PINCH_THRESHOLD = 32.0
 
 SKY = "#9CCCF0"
+SUN_YAW = START_YAW + 30.0
 FIELD_OF_VIEW = 55.0
 
 
@@ -71,9 +73,10 @@ def template():
                   "components": [{"type": "Camera", "m_clearFlags": "SolidColor", "m_backgroundColor": SKY,
                                   "m_fieldOfView": FIELD_OF_VIEW, "m_nearClipPlane": 0.1,
                                   "m_farClipPlane": 400}]}]},
-            # The sun from behind the camera's start side, high enough that
-            # the model's shadow falls short and beside it.
-            {"name": "Directional Light", "rotation": _vec(52, -35, 0),
+            # The sun over the camera's shoulder at the start view, so the
+            # faces the player sees first are lit and the shadow falls
+            # short, beside and behind the model.
+            {"name": "Directional Light", "rotation": _vec(50, SUN_YAW, 0),
              "components": [{"type": "Light", "m_type": "Directional", "m_intensity": 1.05,
                              "m_shadows": "Hard"}]},
         ]}

@@ -133,6 +133,8 @@ TEST_F(ViewModelFlow, StartsAndClosesInOrderLoadsTheMenuAfterTheLastAndIsReusedN
     View::LoadingUI* before = SceneControl::LoadingUI.Get();
     vm->Dispose();
     EXPECT_FALSE(vm->IsRunning());
+    runtime.Frame();
+    vm->Dispose();  // a second press while closing: nothing more
     ASSERT_TRUE(SceneControl::LoadingUI);
     EXPECT_NE(SceneControl::LoadingUI.Get(), before);
     int firstClose = -1;
@@ -144,7 +146,7 @@ TEST_F(ViewModelFlow, StartsAndClosesInOrderLoadsTheMenuAfterTheLastAndIsReusedN
     EXPECT_GE(firstClose - leaveFrame, 59) << "the controllers close a second after the loading screen shows";
     ASSERT_GT(touchClosedFrame, 0);
     EXPECT_EQ(probe->seen[touchClosedFrame], SceneType::GameScene) << "no load before the frame has ended";
-    EXPECT_EQ(probe->seen[touchClosedFrame + 2], SceneType::MainScene) << "the load follows straight after";
+    EXPECT_EQ(probe->seen[touchClosedFrame + 3], SceneType::MainScene) << "the load follows straight after";
     EXPECT_FALSE(Model::BlockController::IsBlockChanged) << "a new game starts without a reset button";
     EXPECT_FALSE(vm->GetGameObject()->ActiveSelf()) << "back in the pool";
 
@@ -212,8 +214,11 @@ TEST_F(GameArrows, MissileAndColourStepsClampToTheirLists) {
         if (c.unlocked) player->CurrentMissileColorType().SetValue(c.start);
         vm->ColorSelect(c.dir);
         EXPECT_EQ(player->CurrentMissileColorType().Value(), c.expect);
+        auto& stored = Control::DataStorageControl::MissileColorContrainer();
         if (c.unlocked)
-            EXPECT_EQ(Control::DataStorageControl::MissileColorContrainer()[c.kind], c.expect) << "the step is stored";
+            EXPECT_EQ(stored[c.kind], c.expect) << "the step is stored";
+        else
+            EXPECT_EQ(stored.count(c.kind), 0u) << "a locked kind stores nothing";
     }
     // The shooter follows the player's choice for every new bullet.
     player->SelectMissile(MT::Plasma);

@@ -102,6 +102,9 @@ const Case kCases[] = {
      "0 down 1 600 300\n0.1 down 2 700 300\n0.9 up 2\n1.0 up 1", "CameraZoom None", -1, -1},
     {"a second finger during repeated fire fires from every finger",
      "0 down 1 600 300\n0.8 down 2 700 300\n1.0 up 2\n1.1 up 1", "LoopFire LoopMultiFire None", 0.55, 0.7},
+    // Only the current touch's timer counts: the hold after a quick tap
+    // starts its own 0.6 s.
+    {"a hold right after a tap", "0 tap 600 300\n0.1 hold 600 300 1.2", "Fire None LoopFire None", 0.68, 0.8},
     // Lifted after the hold time has run out but before the timer expires:
     // no single shot, and repeated fire lasts until the next touch ends.
     {"a lift between 0.5 s and 0.6 s", "0 down 1 600 300\n0.56 up 1\n1.5 tap 600 300", "LoopFire None", 0.55, 0.7},
@@ -123,12 +126,9 @@ TEST_P(TouchTransitions, GiveTheirTouchStates) {
         EXPECT_GE(loop, c.loopFireFrom);
         EXPECT_LE(loop, c.loopFireTo);
     }
-    const double fire = rig.TimeOf(TouchState::Fire);
-    if (fire >= 0) {
-        // A single shot lasts until the next frame's look at the state.
-        const double none = rig.seen.back().second;
-        EXPECT_LE(none - fire, 2.5 / 60.0);
-    }
+    // A single shot lasts until the next frame's look at the state.
+    for (size_t i = 0; i + 1 < rig.seen.size(); ++i)
+        if (rig.seen[i].first == TouchState::Fire) EXPECT_LE(rig.seen[i + 1].second - rig.seen[i].second, 2.5 / 60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, TouchTransitions, ::testing::ValuesIn(kCases),
