@@ -13,6 +13,8 @@ struct AppOptions {
     std::string screenshot;
     std::string saveDir;
     uint64_t seed = 0;
+    bool verbose = false;  // information lines of the log too, not only warnings and errors
+    std::string ads;  // the local ad network's fill: fill, nofill, fail-open, slow (empty: as configured)
     int width = 1280;
     int height = 720;
     // Set by a subcommand: runs instead of the game and gives the exit code.

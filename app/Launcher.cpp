@@ -2,7 +2,9 @@
 
 #include "app/VoxelizeCommand.h"
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
@@ -42,7 +44,10 @@ int WriteScreenshot(const std::string& file, int width, int height) {
 // Everything the game needs in the runtime, then the start scene.
 void StartGame(const AppOptions& o) {
     if (!o.saveDir.empty()) Engine::SaveStore::SetFolder(o.saveDir);
-    if (o.seed) Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+    if (o.seed) {
+        Engine::Tweens::SetRandomSeed(static_cast<uint32_t>(o.seed));
+        Engine::Random::InitState(static_cast<uint32_t>(o.seed));
+    }
     Kelvo::Manager::RegisterGame();
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }
@@ -67,12 +72,15 @@ int Launch(const AppOptions& o) {
     if (!o.screenshot.empty() && !IsPngName(o.screenshot))
         return Fail("--screenshot needs a file name ending in .png: " + o.screenshot);
 
+    // The console carries problems; what the game does step by step only when asked.
+    Engine::Log::SetMinimumLevel(o.verbose ? Engine::LogLevel::Info : Engine::LogLevel::Warning);
     Engine::RuntimeConfig cfg;
     cfg.headless = o.headless;
     cfg.virtualClock = o.headless;
     Engine::Runtime runtime(cfg);
     Engine::RenderSystem::Get();  // draws every frame, or clears when no camera draws
     Engine::Application::SetTargetFrameRate(60);
+    if (!o.ads.empty()) Engine::Ads::AdNetwork::SetFillOverride(Engine::Ads::ParseFillMode(o.ads));
 
     if (o.headless) {
         // Headless frames draw nothing; a screenshot needs a GL context all

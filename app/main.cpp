@@ -15,6 +15,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Render the last frame to FILE.png");
     cli.add_option("--save-dir", o.saveDir, "Folder of the save store (default: the user's data folder)");
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
+    cli.add_option("--ads", o.ads,
+                   "How the local ad network answers: fill (every request), nofill (none), fail-open "
+                   "(ads load but fail to open), slow (loads take 8 s); default as in Properties/Ads")
+        ->check(CLI::IsMember({"fill", "nofill", "fail-open", "slow"}));
+    cli.add_flag("--verbose", o.verbose, "Also print the log's information lines (what the ads service does, ...)");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     VoxelWreck::AddSubcommands(cli, o);

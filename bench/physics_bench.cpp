@@ -14,6 +14,14 @@
 //   bench_physics --benchmark_counters_tabular=true --benchmark_repetitions=5
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // (one command line); read the _min rows.
+//
+// GravitySwitch/<P>: 300 weightless voxels of a resting model get gravity
+// (as a blast sets them loose) and then lose it again (as a reset puts them
+// back), one call each, beside a sleeping pile of P loose cubes. Counters:
+// ms_on, ms_off (the 300 calls of each kind), pairs (Bullet's pair list
+// while the pile sleeps), us_query (one OverlapSphere of radius 1 at the
+// model afterwards, mean of 100). A switch should not cost more with a
+// bigger pile.
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -91,17 +99,22 @@ RuntimeConfig OneStepPerFrame() {
     return config;
 }
 
+// A loaded scene with a square ground box of that width, its top at y = 0.
+void GroundScene(float width) {
+    RegisterPhysicsComponents();
+    SceneManager::RegisterScene("Bench", [](Scene&) {});
+    SceneManager::LoadScene("Bench");
+    GameObject* ground = GameObject::Create("ground");
+    ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(width, 1, width));
+}
+
 struct EngineScene {
     Runtime runtime{OneStepPerFrame()};
     std::vector<Rigidbody*> cubes;
     explicit EngineScene(const std::vector<Vector3>& cells) {
         runtime.Frame();
-        RegisterPhysicsComponents();
-        SceneManager::RegisterScene("Bench", [](Scene&) {});
-        SceneManager::LoadScene("Bench");
-        GameObject* ground = GameObject::Create("ground");
-        ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
-        ground->AddComponent<BoxCollider>()->SetSize(Vector3(100, 1, 100));
+        GroundScene(100);
         GameObject* root = GameObject::Create("model");
         for (const Vector3& c : cells) {
             GameObject* go = GameObject::Create("Voxel");
@@ -315,6 +328,75 @@ void RunPhase(benchmark::State& state, int n, Phase phase) {
     if (phase == Blast) state.counters["settle_worst_s"] = worst;
 }
 
+// ------------------------------------------------------------ gravity switches
+
+constexpr int kSwitches = 300;
+constexpr int kQueries = 100;
+
+// A sleeping pile of loose cubes in layers on the ground, and beside it a
+// resting model of kSwitches weightless voxels.
+struct SwitchScene {
+    Runtime runtime{OneStepPerFrame()};
+    std::vector<Rigidbody*> pile, model;
+    explicit SwitchScene(int pileSize) {
+        runtime.Frame();
+        GroundScene(200);
+        auto cube = [](const Vector3& at, bool gravity) {
+            GameObject* go = GameObject::Create("Voxel");
+            go->GetTransform()->SetPosition(at);
+            go->AddComponent<BoxCollider>()->SetSize(Vector3(kEdge));
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->SetUseGravity(gravity);
+            rb->SetAngularDrag(kAngularDrag);
+            return rb;
+        };
+        if (pileSize > 0)
+            for (const Vector3& c : Cells(pileSize)) pile.push_back(cube(c, true));
+        std::vector<Vector3> cells = Cells(kSwitches);
+        for (const Vector3& c : cells) model.push_back(cube(c + Vector3(30, 0, 0), false));
+        // A few steps so the pile's contacts exist, then it sleeps as a
+        // settled pile does; the model parks.
+        for (int i = 0; i < 3; ++i) runtime.Frame();
+        for (Rigidbody* rb : pile) rb->Sleep();
+        for (int i = 0; i < 60; ++i) runtime.Frame();
+    }
+    int Pairs() {
+        return detail::World::Get().Dynamics().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+    }
+};
+
+void RunGravitySwitch(benchmark::State& state, int pileSize) {
+    double on = 0, off = 0, query = 0;
+    int pairs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<SwitchScene>(pileSize);
+        pairs = scene->Pairs();
+        state.ResumeTiming();
+        double t0 = Now();
+        for (Rigidbody* rb : scene->model) rb->SetUseGravity(true);
+        double t1 = Now();
+        for (Rigidbody* rb : scene->model) rb->SetUseGravity(false);
+        double t2 = Now();
+        on = (t1 - t0) * 1000.0;
+        off = (t2 - t1) * 1000.0;
+        // A blast's area search beside the pile, at rest.
+        const Vector3 at = scene->model.front()->GetTransform()->Position();
+        size_t found = 0;
+        double q0 = Now();
+        for (int i = 0; i < kQueries; ++i) found += Physics::OverlapSphere(at, 1.0f).size();
+        query = (Now() - q0) * 1e6 / kQueries;
+        benchmark::DoNotOptimize(found);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ms_on"] = on;
+    state.counters["ms_off"] = off;
+    state.counters["pairs"] = pairs;
+    state.counters["us_query"] = query;
+}
+
 // On a shared machine the fastest of several runs is the one least disturbed.
 double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
@@ -329,6 +411,10 @@ void Register() {
                 RunPhase<RawScene, btRigidBody>(s, n, p);
             })->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
         }
+    for (int pile : {0, 3000, 6000})
+        benchmark::RegisterBenchmark(("GravitySwitch/" + std::to_string(pile)).c_str(), [pile](benchmark::State& s) {
+            RunGravitySwitch(s, pile);
+        })->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 }
 
 } // namespace

@@ -37,6 +37,29 @@ void SaveMissileColours(benchmark::State& state) {
 }
 BENCHMARK(SaveMissileColours)->Unit(benchmark::kMicrosecond);
 
+// An unlock: the stored map read, merged and written in one transaction.
+void UpdateMissileColours(benchmark::State& state) {
+    Engine::SaveStore store(BenchFile());
+    std::map<int32_t, int32_t> colours;
+    for (int32_t m = 0; m < 22; ++m) colours[m] = m % 6;
+    Engine::SaveValue(store, "missileColor", colours);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Engine::UpdateValue<std::map<int32_t, int32_t>>(
+            store, "missileColor", {}, [](std::map<int32_t, int32_t>& m) { m[3] = (m[3] + 1) % 6; }));
+}
+BENCHMARK(UpdateMissileColours)->Unit(benchmark::kMicrosecond);
+
+// Opening the store file (lock, check, stamp, writability probe).
+void OpenStore(benchmark::State& state) {
+    std::string file = BenchFile();
+    { Engine::SaveStore store(file); Engine::SaveValue(store, "k", 1); }
+    for (auto _ : state) {
+        Engine::SaveStore store(file);
+        benchmark::DoNotOptimize(store.Persistent());
+    }
+}
+BENCHMARK(OpenStore)->Unit(benchmark::kMicrosecond);
+
 void LoadMissileColours(benchmark::State& state) {
     Engine::SaveStore store(BenchFile());
     std::map<int32_t, int32_t> colours;

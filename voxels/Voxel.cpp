@@ -81,6 +81,11 @@ void Voxel::UpdateVoxel(const std::shared_ptr<Engine::Mesh>& mesh, const Vector2
     if (auto* mf = GetComponent<Engine::MeshFilter>()) mf->SetSharedMesh(m_mesh);
 }
 
+void Voxel::ShowSharedMesh(const std::shared_ptr<Engine::Mesh>& mesh) {
+    if (m_mesh && m_mesh->VertexCount() > 0) m_mesh->Clear();
+    if (auto* mf = GetComponent<Engine::MeshFilter>()) mf->SetSharedMesh(mesh);
+}
+
 void Voxel::UpdateCollider() {
     if (!m_rigid || !m_col) return;
     m_rigid->SetIsKinematic(true);
@@ -100,7 +105,10 @@ void Voxel::Reset() {
     m_sequence.reset();
     if (m_rigid) {
         m_rigid->SetUseGravity(false);
+        // At rest means not turning either: a spin left on would turn the
+        // voxel out of its cell again.
         m_rigid->SetVelocity(Vector3(0));
+        m_rigid->SetAngularVelocity(Vector3(0));
     }
     ColorReset();
     m_isActive = false;

@@ -30,9 +30,13 @@ public:
     void Init(const Engine::Vector3& initPos, int32_t id);
     // The whole voxel shows one texel: mesh's geometry, every coordinate uv.
     void UpdateVoxel(const std::shared_ptr<Engine::Mesh>& mesh, const Engine::Vector2& uv);
+    // Shows a mesh shared by the model's voxels. Its own mesh is emptied, so
+    // that the box fits what it shows and not a mesh of an earlier use.
+    void ShowSharedMesh(const std::shared_ptr<Engine::Mesh>& mesh);
     // Fits the box to the mesh and leaves the voxel floating, weightless, at rest.
     void UpdateCollider();
-    // Stops the shake sequence, at rest, weightless, the current paint; not active.
+    // Stops the shake sequence; at rest (no velocity, no spin), weightless,
+    // the current paint; not active.
     void Reset();
     // Shrinks to nothing after 0.5 s.
     void ActiveReset();

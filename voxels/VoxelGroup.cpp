@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "framework/core/MObjectPool.h"
 #include "voxels/Voxel.h"
 #include "voxels/VoxelHost.h"
@@ -69,8 +70,7 @@ void VoxelGroup::RebuildVoxels() {
     } else {
         for (size_t i = 0; i < voxels.size(); ++i) {
             if (!voxels[i]) CreateVoxel(static_cast<int>(i));
-            if (Voxel* v = voxels[i].Get())
-                if (auto* mf = v->GetComponent<Engine::MeshFilter>()) mf->SetSharedMesh(m_mesh);
+            if (Voxel* v = voxels[i].Get()) v->ShowSharedMesh(m_mesh);
         }
     }
     if (centerVoxels) {
@@ -103,6 +103,7 @@ void VoxelGroup::CreateVoxel(int i) {
     t->SetParent(own, true);
     t->SetLocalRotation(kIdentity);
     t->SetLocalPosition(voxelPosition[static_cast<size_t>(i)]);
+    t->SetLocalScale(Vector3(1));  // a reused copy may have been scaled away
     go->SetName("Voxel_" + std::to_string(i));
     if (!v) {
         Engine::Log::Error("[VoxelGroup] the voxel template has no Voxel component");
@@ -134,8 +135,11 @@ void VoxelGroup::ResetVoxels() {
         if (!v) continue;
         Engine::Rigidbody* body = v->Body();
         if (body) {
+            // The kinematic interlude keeps the velocities set meanwhile;
+            // both are zeroed so the voxel comes back still.
             body->SetIsKinematic(true);
             body->SetVelocity(Vector3(0));
+            body->SetAngularVelocity(Vector3(0));
         }
         Engine::Transform* t = v->GetTransform();
         if (i < voxelPosition.size()) t->SetLocalPosition(voxelPosition[i]);
@@ -171,9 +175,21 @@ Engine::Routine VoxelGroup::IInit() {
     if (VoxelHost* host = VoxelHost::Current()) host->SetGroundPosition(low - half);
 }
 
+void VoxelGroup::KillVoxelTweens() {
+    std::vector<const Engine::Object*> targets;
+    targets.reserve(voxels.size());
+    for (auto& r : voxels)
+        if (Voxel* v = r.Get()) targets.push_back(v->GetTransform());
+    if (!targets.empty()) Engine::Tweens::KillTweensOf(targets);
+}
+
 Engine::Routine VoxelGroup::IDispose() {
+    // Tweens of a voxel play on in the pool and would reach the model that
+    // reuses it (a pending shrink, a move): none survives the disposal.
+    KillVoxelTweens();
     ResetVoxels();
     co_yield Engine::WaitForEndOfFrame();
+    KillVoxelTweens();  // started by the gameplay in the frame since
     // Last to first: the pool hands out the copy it took back last, so the
     // next model of the same shape gets each copy back in its old slot and
     // place (its parked physics body then has nowhere to move).

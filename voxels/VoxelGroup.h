@@ -54,7 +54,8 @@ public:
     void ResetVoxels();
     // Fits the colliders and reports the ground height (all in its first step).
     Engine::Routine IInit();
-    // Resets, then hands every child back to the pool.
+    // Stops every tween of the voxels, resets, then hands every child back
+    // to the pool.
     Engine::Routine IDispose();
 
     const std::shared_ptr<Engine::Mesh>& SharedVoxelMesh() const { return m_mesh; }
@@ -66,6 +67,7 @@ protected:
 
 private:
     void UpdateVoxel();
+    void KillVoxelTweens();
     std::shared_ptr<Engine::Mesh> m_mesh;
 };
 

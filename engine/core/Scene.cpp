@@ -100,6 +100,16 @@ Scene* GetSceneAt(int i) {
 }
 Scene* SurvivingScene() { return S().surviving.get(); }
 
+bool MoveGameObjectToScene(GameObject* go, Scene* scene) {
+    if (!go || !scene || !scene->IsLoaded() || scene->GetKind() != Scene::Kind::Loaded) return false;
+    if (go->GetTransform()->Parent()) return false;
+    if (go->GetScene() == scene) return true;
+    if (go->GetScene()) go->GetScene()->RemoveRoot(go);
+    scene->AddRoot(go);
+    go->SetSceneRecursive(scene);
+    return true;
+}
+
 } // namespace SceneManager
 
 // Called by the Runtime at the end of the frame.

@@ -66,6 +66,10 @@ int SceneCount();
 Scene* GetSceneAt(int index);
 // The scene of objects kept across loads.
 Scene* SurvivingScene();
+// Makes a root object (with its children) part of a loaded scene, so that it
+// goes when that scene is unloaded. False, changing nothing, for a child
+// object or a scene that is not loaded.
+bool MoveGameObjectToScene(GameObject* go, Scene* scene);
 } // namespace SceneManager
 
 } // namespace Engine

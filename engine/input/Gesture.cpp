@@ -13,6 +13,8 @@ void Gesture::SetState(GestureState s) {
     StateChanged.Invoke(s, previous);
 }
 
+float Gesture::Pixels(float points) { return InputSystem::Get().PointsToPixels(points); }
+
 void Gesture::Finish(GestureState terminal, const std::function<void()>& during) {
     SetState(terminal);
     if (during) during();

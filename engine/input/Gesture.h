@@ -59,6 +59,8 @@ protected:
     virtual void OnStep(const Step& step) = 0;
 
     void SetState(GestureState s);
+    // Pixels of a length in points (1/160 inch), on the current display.
+    static float Pixels(float points);
     // Enters a passing state, runs `during` in it, then goes Idle.
     void Finish(GestureState terminal, const std::function<void()>& during = {});
     // Stops following the held pointers until they lift.

@@ -128,14 +128,31 @@ void InputSystem::Apply(size_t slot, const PointerEvent& e, double now) {
         if (p) p->position = e.position;
         return;
     case PointerEvent::Type::Up:
-    case PointerEvent::Type::Cancel:
+    case PointerEvent::Type::Cancel: {
         if (!p) return;
-        if (e.type == PointerEvent::Type::Up) p->position = e.position;
-        p->releasedThisFrame = true;
-        p->cancelled = e.type == PointerEvent::Type::Cancel;
+        bool cancel = e.type == PointerEvent::Type::Cancel;
+        Vector2 at = cancel ? p->position : e.position;
         m_keys.erase(it);
+        if (p->pressedThisFrame) {
+            // Down and up in one step: a once-per-frame look would never see it down.
+            m_heldReleases.push_back({p->id, at, cancel});
+            return;
+        }
+        p->position = at;
+        p->releasedThisFrame = true;
+        p->cancelled = cancel;
         return;
     }
+    case PointerEvent::Type::Scroll:
+        m_scrolls.push_back({e.position, e.scroll});
+        return;
+    }
+}
+
+std::optional<Vector2> InputSystem::ResolvePath(const std::string& path, std::string& error) const {
+    if (m_pathResolver) return m_pathResolver(path, error);
+    error = "no UI object at '" + path + "'";
+    return std::nullopt;
 }
 
 void InputSystem::FollowWindow() {
@@ -143,6 +160,7 @@ void InputSystem::FollowWindow() {
     if (w == m_window) return;
     if (m_windowSource) RemoveSource(m_windowSource);
     m_windowSource = w ? AddSource<SdlInputSource>(w) : nullptr;
+    if (w) SetScreenDpi(SdlInputSource::DisplayDpi());
     m_window = w;
 }
 
@@ -158,6 +176,15 @@ void InputSystem::Input() {
         for (auto& p : m_pointers)
             if (p.id == id) { p.releasedThisFrame = true; p.cancelled = true; }
     m_pendingCancels.clear();
+    for (const HeldRelease& h : m_heldReleases)
+        for (auto& p : m_pointers)
+            if (p.id == h.id) {
+                p.position = h.position;
+                p.releasedThisFrame = true;
+                p.cancelled = p.cancelled || h.cancelled;
+            }
+    m_heldReleases.clear();
+    m_scrolls.clear();
     std::vector<PointerEvent> events;
     for (size_t i = 0; i < m_sources.size(); ++i) {
         events.clear();

@@ -18,13 +18,21 @@
 //     UI event system);
 //   4 every enabled gesture steps, in the order the gestures were enabled.
 // So gesture states change only here, and polling them later in the frame
-// sees the last state of the frame.
+// sees the last state of the frame. A pointer that goes down and lifts
+// within one step (a quick click, a tap during a frame hitch) is held down
+// until the next step and lifts there: everything that looks once per frame
+// sees every press down for at least one frame.
+//
+// Movement thresholds of the gestures and the UI are in points, 1/160 inch
+// (PointsToPixels), so that a finger's jitter weighs the same on any
+// display.
 #include "engine/core/Object.h"
 #include "engine/core/RefList.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/Pointer.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,13 +91,24 @@ public:
 
     LayerManager& Layers() { return m_layers; }
 
-    // The screen centre of a UI object given by its path, for scripted
-    // clicks; installed by the UI. Empty when there is no such object.
-    using PathResolver = std::function<std::optional<Vector2>(const std::string& path)>;
+    // Where a scripted click on the UI object at the path lands (screen
+    // pixels); installed by the UI. Empty, with the reason in `error`, when
+    // there is no such object or a click there would not reach it.
+    using PathResolver = std::function<std::optional<Vector2>(const std::string& path, std::string& error)>;
     void SetPathResolver(PathResolver r) { m_pathResolver = std::move(r); }
-    std::optional<Vector2> ResolvePath(const std::string& path) const {
-        return m_pathResolver ? m_pathResolver(path) : std::nullopt;
-    }
+    std::optional<Vector2> ResolvePath(const std::string& path, std::string& error) const;
+
+    // Mouse-wheel scrolls that this frame's input step delivered over the
+    // UI, in the order they came (cleared at the next input step).
+    const std::vector<ScrollEvent>& Scrolls() const { return m_scrolls; }
+
+    // The display's density in pixels per inch; 0 while unknown (no window,
+    // or a display that does not say). Taken from the window when one opens.
+    float ScreenDpi() const { return m_dpi; }
+    void SetScreenDpi(float dpi) { m_dpi = dpi > 0 ? dpi : 0; }
+    // Pixels of a length in points (1/160 inch). Never fewer pixels than
+    // points: on a coarse or unknown display a point is one pixel.
+    float PointsToPixels(float points) const { return points * std::max(1.0f, m_dpi / 160.0f); }
 
     // Engine internals: gestures, modules and the frame.
     void AddGesture(Gesture* g);
@@ -115,6 +134,14 @@ private:
     std::vector<size_t> m_slots;  // slot of each source
     InputSource* m_windowSource = nullptr;
     std::vector<int32_t> m_pendingCancels;  // pointers of removed sources
+    struct HeldRelease {
+        int32_t id;
+        Vector2 position;
+        bool cancelled;
+    };
+    std::vector<HeldRelease> m_heldReleases;  // lifted in the step they went down
+    std::vector<ScrollEvent> m_scrolls;
+    float m_dpi = 0;
     const void* m_window = nullptr;
 };
 

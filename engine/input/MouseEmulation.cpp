@@ -34,8 +34,21 @@ void MouseEmulation::CursorMoved(Vector2 pos) {
     if (m_button) Emit(PointerEvent::Type::Move, kMouseKey, pos, PointerKind::Mouse);
 }
 
-void MouseEmulation::Wheel(Vector2 cursor, float steps, double now) {
+void MouseEmulation::Wheel(Vector2 cursor, float steps, double now, float horizontal, bool shift) {
     m_cursor = cursor;
+    if (m_pinch == Pinch::None) {
+        auto* rt = Runtime::CurrentOrNull();
+        auto* input = rt ? rt->FindSystem<InputSystem>() : nullptr;
+        if (input && input->OverUI(cursor)) {
+            PointerEvent e;
+            e.type = PointerEvent::Type::Scroll;
+            e.position = cursor;
+            e.kind = PointerKind::Mouse;
+            e.scroll = shift && horizontal == 0 ? Vector2(-steps, 0) : Vector2(horizontal, steps);
+            if (e.scroll != Vector2(0, 0)) m_queue.push_back(e);
+            return;
+        }
+    }
     if (steps == 0) return;
     if (m_pinch == Pinch::None) {
         m_pinch = Pinch::Pressing;
@@ -76,13 +89,6 @@ void MouseEmulation::Poll(double now, std::vector<PointerEvent>& out) {
     case Pinch::None:
         return;
     case Pinch::Pressing: {
-        auto* rt = Runtime::CurrentOrNull();
-        auto* input = rt ? rt->FindSystem<InputSystem>() : nullptr;
-        if (input && input->OverUI(m_pinchCentre)) {
-            m_pinch = Pinch::None;
-            m_pendingSteps = 0;
-            return;
-        }
         // The fingers land first; the steps move them from the next frame.
         event(PointerEvent::Type::Down, kPinchKeyA, at(-1));
         event(PointerEvent::Type::Down, kPinchKeyB, at(1));

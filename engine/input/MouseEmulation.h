@@ -6,9 +6,10 @@
 //     they go down with the first step, spread by kPixelsPerStep per step
 //     up (and close per step down) from the next frame on, and lift
 //     kPinchRelease seconds after the last step. A wheel turned with the
-//     cursor over the UI pinches nothing, and the pinch fingers belong to
-//     the gestures even where one lands on the UI (a wheel near a button
-//     must not press it);
+//     cursor over the UI pinches nothing: it scrolls the UI there instead
+//     (a Scroll event; with Shift a vertical wheel scrolls sideways). The
+//     pinch fingers belong to the gestures even where one lands on the UI
+//     (a wheel near a button must not press it);
 //   - Shift+Space held puts a second finger down at the cursor where it
 //     stays until the chord is let go (repeated fire from several fingers).
 // Fed by the window's input source and by scripts; emits pointer events
@@ -31,7 +32,9 @@ public:
     void ButtonDown(Vector2 pos);
     void ButtonUp(Vector2 pos);
     void CursorMoved(Vector2 pos);
-    void Wheel(Vector2 cursor, float steps, double now);
+    // steps: the vertical wheel (up: away from the user); horizontal: a
+    // sideways wheel or trackpad scroll (right); shift: Shift is held.
+    void Wheel(Vector2 cursor, float steps, double now, float horizontal = 0, bool shift = false);
     void ChordDown(Vector2 cursor);
     void ChordUp();
 

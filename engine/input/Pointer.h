@@ -34,7 +34,9 @@ struct Pointer {
 // What an input source reports. `key` identifies the finger within its
 // source (a source's own numbering; the input system maps it to a Pointer id).
 struct PointerEvent {
-    enum class Type : int32_t { Down, Move, Up, Cancel };
+    // Scroll: a mouse-wheel turn over the UI at `position`, by `scroll`
+    // (no finger; `key` unused).
+    enum class Type : int32_t { Down, Move, Up, Cancel, Scroll };
     Type type = Type::Down;
     int64_t key = 0;
     Vector2 position{0, 0};
@@ -42,6 +44,14 @@ struct PointerEvent {
     // A virtual finger of the mouse pinch: it belongs to the gestures even
     // where it lands on the UI (the cursor, not the finger, was aimed).
     bool gesturesOnly = false;
+    // Scroll: wheel steps, y up (away from the user), x to the right.
+    Vector2 scroll{0, 0};
+};
+
+// A scroll the input system hands to the UI.
+struct ScrollEvent {
+    Vector2 position{0, 0};  // pixels, origin bottom-left
+    Vector2 delta{0, 0};     // wheel steps: y up (away from the user), x to the right
 };
 
 } // namespace Engine

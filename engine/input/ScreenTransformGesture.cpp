@@ -65,7 +65,7 @@ void ScreenTransformGesture::OnStep(const Step& step) {
         float moved = m_translation ? glm::length(c - m_refCentroid) : 0.0f;
         float spreadChange = (m_scaling && n >= 2) ? std::fabs(s - m_refSpread) : 0.0f;
         float far = std::max(moved, spreadChange);
-        if (far <= 0 || far < m_screenTransformThreshold) return;
+        if (far <= 0 || far < Pixels(m_screenTransformThreshold)) return;
         SetState(GestureState::Began);
         if (!Running()) return;
     } else {

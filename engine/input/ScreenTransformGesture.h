@@ -3,8 +3,9 @@
 // more pointers (a drag, a pinch).
 //
 // Cycle: Idle until at least m_minPointers are held; Possible while they
-// have not moved far enough (m_screenTransformThreshold pixels of centroid
-// movement, or of spread change when scaling with two or more pointers);
+// have not moved far enough (m_screenTransformThreshold points, 1/160 inch,
+// of centroid movement, or of spread change when scaling with two or more
+// pointers);
 // then Began and at once Changed, raising Transformed in that step and in
 // every later step in which a held pointer moves. When fewer than m_minPointers remain:
 // Failed then Idle if no transform began, Ended (TransformCompleted is
@@ -18,7 +19,7 @@ class ScreenTransformGesture : public Gesture {
 public:
     int32_t m_minPointers = 1;
     int32_t m_maxPointers = 1;
-    float m_screenTransformThreshold = 5.0f;  // pixels
+    float m_screenTransformThreshold = 5.0f;  // points (1/160 inch)
     bool m_translation = true;
     bool m_scaling = true;
 

@@ -158,9 +158,10 @@ void ScriptedInput::Begin(const Line& l, double now, std::vector<PointerEvent>& 
         return;
     }
     if (l.command == "click") {
-        auto pos = InputSystem::Get().ResolvePath(l.text);
+        std::string why;
+        auto pos = InputSystem::Get().ResolvePath(l.text, why);
         if (!pos) {
-            Log::Error("script line " + std::to_string(l.number) + ": no UI object at '" + l.text + "'");
+            Log::Error("script line " + std::to_string(l.number) + ": " + why);
             return;
         }
         m.end = now + kTapSeconds;

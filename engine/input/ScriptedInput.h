@@ -16,8 +16,9 @@
 //                            horizontal line, their distance going FROM to TO
 //   T wheel X Y STEPS        mouse-wheel steps at the cursor (negative: towards the user)
 //   T chord X Y SECONDS      the Shift+Space second finger at the cursor for SECONDS
-//   T click OBJECT/PATH      a tap at the screen centre of the UI object at the
-//                            path (InputSystem::SetPathResolver; the UI installs it)
+//   T click OBJECT/PATH      a tap on the visible part of the UI object at the
+//                            path (InputSystem::SetPathResolver; the UI installs it);
+//                            logged and left out when nothing of it can be hit
 //   T quit                   asks the application to quit
 // Movements start on the frame after the fingers land.
 #include "engine/input/InputSource.h"

@@ -16,6 +16,15 @@ SdlInputSource::~SdlInputSource() {
     if (m_window && Window::Main() == m_window) m_window->RemoveListener(m_listener);
 }
 
+float SdlInputSource::DisplayDpi() {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    int display = w ? SDL_GetWindowDisplayIndex(w) : 0;
+    float diagonal = 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0;
+    // Virtual and misconfigured displays report anything; such a figure is no density.
+    return diagonal >= 50 && diagonal <= 1000 ? diagonal : 0;
+}
+
 void SdlInputSource::Size(int& drawW, int& drawH, int& winW, int& winH) const {
     drawW = winW = m_width;
     drawH = winH = m_height;
@@ -86,15 +95,17 @@ void SdlInputSource::Handle(const void* raw) {
         return;
     case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
-        float steps = e.wheel.preciseY;
+        Vector2 steps(e.wheel.preciseX, e.wheel.preciseY);
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-        m_wheel.emplace_back(FromWindow(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), steps);
+        m_wheel.push_back({FromWindow(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), steps, m_shift});
         return;
     }
     case SDL_KEYDOWN:
+        m_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         if (e.key.keysym.sym == SDLK_SPACE && (e.key.keysym.mod & KMOD_SHIFT)) m_mouse.ChordDown(m_mouse.Cursor());
         return;
     case SDL_KEYUP:
+        m_shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         if (e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_LSHIFT || e.key.keysym.sym == SDLK_RSHIFT)
             m_mouse.ChordUp();
         return;
@@ -104,7 +115,7 @@ void SdlInputSource::Handle(const void* raw) {
 }
 
 void SdlInputSource::Poll(double now, std::vector<PointerEvent>& out) {
-    for (auto& [cursor, steps] : m_wheel) m_mouse.Wheel(cursor, steps, now);
+    for (auto& w : m_wheel) m_mouse.Wheel(w.cursor, w.steps.y, now, w.steps.x, w.shift);
     m_wheel.clear();
     // Touches and mouse keep their relative order only within each kind;
     // a touchscreen and a mouse used in the very same frame is no real case.

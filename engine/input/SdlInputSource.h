@@ -23,6 +23,10 @@ public:
     SdlInputSource(int width, int height);
     ~SdlInputSource() override;
 
+    // Pixels per inch of the display the current window is on; 0 when
+    // unknown or not believable.
+    static float DisplayDpi();
+
     // One SDL event (const SDL_Event*); the time is taken at the next Poll.
     void Handle(const void* sdlEvent);
     void Poll(double now, std::vector<PointerEvent>& out) override;
@@ -37,7 +41,13 @@ private:
     int m_width = 0, m_height = 0;
     MouseEmulation m_mouse;
     std::vector<PointerEvent> m_queue;
-    std::vector<std::pair<Vector2, float>> m_wheel;  // cursor, steps; stamped at Poll
+    struct Wheel {
+        Vector2 cursor;
+        Vector2 steps;  // x right, y up
+        bool shift;
+    };
+    std::vector<Wheel> m_wheel;  // stamped at Poll
+    bool m_shift = false;        // as the last key event left it
     std::map<std::pair<int64_t, int64_t>, int64_t> m_fingers;
     int64_t m_nextFinger = 1;
 };

@@ -17,7 +17,8 @@ void TapGesture::OnStep(const Step& step) {
         ++m_seen;
         m_pressSum += p.pressPosition;
     }
-    auto strayed = [this](const Pointer& p) { return glm::length(p.position - p.pressPosition) > m_distanceLimit; };
+    const float limit = Pixels(m_distanceLimit);
+    auto strayed = [limit](const Pointer& p) { return glm::length(p.position - p.pressPosition) > limit; };
     bool fail = step.now - m_start > static_cast<double>(m_timeLimit) + 1e-9;
     for (auto& p : ActivePointers()) fail = fail || strayed(p);
     for (auto& p : step.removed) fail = fail || strayed(p) || p.cancelled;

@@ -1,7 +1,7 @@
 #pragma once
 // TapGesture: pointers that go down and all lift again within m_timeLimit
 // seconds (unscaled, from the first press) without any of them moving more
-// than m_distanceLimit pixels from where it went down.
+// than m_distanceLimit points (1/160 inch) from where it went down.
 //
 // Cycle: Possible from the first press; when the last pointer lifts in
 // time, Ended (Tapped is raised in it) then Idle; Failed then Idle as soon
@@ -16,7 +16,7 @@ class TapGesture : public Gesture {
 public:
     int32_t m_numberOfPointersRequired = 1;
     float m_timeLimit = 0.5f;        // seconds
-    float m_distanceLimit = 20.0f;   // pixels
+    float m_distanceLimit = 20.0f;   // points (1/160 inch)
 
     Event<> Tapped;
     // Where the tap was: the centroid of the press positions.

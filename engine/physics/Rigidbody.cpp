@@ -98,13 +98,15 @@ void Rigidbody::SetUseGravity(bool on) {
     Body* b = AnyBody(*this);
     if (!b || !b->rigid) return;
     auto& w = detail::World::Get();
-    w.Unpark(*b);
+    const bool wasWeightless = b->weightless, wasHeld = b->held, wasParked = b->parked;
     b->weightless = !on;
-    if (b->kind == Body::Kind::Dynamic) HoldIfAtRest(*b);
+    if (b->kind == Body::Kind::Dynamic)
+        w.SetHeld(*b, b->rigid->getLinearVelocity().isZero() && b->rigid->getAngularVelocity().isZero(), false);
     b->rigid->setGravity(on ? ToBt(w.Gravity()) : btVector3(0, 0, 0));
-    // The pair filter depends on the flag: the body re-enters the broadphase
-    // so its pairs are made again at once.
-    w.Dynamics().refreshBroadphaseProxy(b->rigid);
+    // The pair filter reads both flags: the body's pairs follow them at once.
+    // A parked body gets them made as it enters the simulation.
+    w.Unpark(*b);
+    if (!wasParked) w.RefilterPairs(*b, wasWeightless, wasHeld);
     if (on) b->rigid->activate(true);
 }
 

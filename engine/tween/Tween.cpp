@@ -177,4 +177,22 @@ int TweenPass::KillTweensOf(const void* target, bool complete) {
     return n;
 }
 
+int TweenPass::KillTweensOf(std::vector<const void*> targets, bool complete) {
+    std::sort(targets.begin(), targets.end());
+    int n = 0;
+    // Handlers run by a kill may make tweens: those are left alone, and the
+    // list may move, so each tween is held while it is killed.
+    const size_t count = m_tweens.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Tween* t = m_tweens[i].get();
+        if (t->m_inSequence || t->m_finished || !t->m_targetId ||
+            !std::binary_search(targets.begin(), targets.end(), t->m_targetId))
+            continue;
+        std::shared_ptr<Tween> held = m_tweens[i];
+        held->Kill(complete);
+        ++n;
+    }
+    return n;
+}
+
 } // namespace Engine

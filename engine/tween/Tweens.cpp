@@ -120,6 +120,9 @@ std::shared_ptr<Tween> Spiral(Transform* t, float duration, Vector3 axis, Spiral
 
 void KillAll(bool complete) { TweenPass::Current().KillAll(complete); }
 int KillTweensOf(const Object* target, bool complete) { return TweenPass::Current().KillTweensOf(target, complete); }
+int KillTweensOf(const std::vector<const Object*>& targets, bool complete) {
+    return TweenPass::Current().KillTweensOf(std::vector<const void*>(targets.begin(), targets.end()), complete);
+}
 int PlayingCount() { return TweenPass::Current().PlayingCount(); }
 void SetRandomSeed(uint32_t seed) { TweenPass::Current().Random().seed(seed); }
 

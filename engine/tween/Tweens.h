@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -86,6 +87,9 @@ std::shared_ptr<Tween> Spiral(Transform* t, float duration, Vector3 axis = Vecto
 void KillAll(bool complete = false);
 // Kills the playing tweens tied to target; returns how many.
 int KillTweensOf(const Object* target, bool complete = false);
+// The same for many targets in one pass over the playing tweens (a model
+// handing back thousands of objects costs one pass, not one per object).
+int KillTweensOf(const std::vector<const Object*>& targets, bool complete = false);
 int PlayingCount();
 void SetRandomSeed(uint32_t seed);
 

@@ -40,6 +40,11 @@ int32_t Canvas::SortingOrder() const {
     return IsRootCanvas() ? m_sortingOrder : const_cast<Canvas*>(this)->RootCanvas()->m_sortingOrder;
 }
 
+bool Canvas::OnSystemOverlayLayer() const {
+    const Canvas* root = IsRootCanvas() ? this : const_cast<Canvas*>(this)->RootCanvas();
+    return root->m_sortingLayerName == kSystemOverlayLayer;
+}
+
 void Canvas::OnEnable() { UISystem::Get().AddCanvas(this); }
 void Canvas::OnDisable() {
     if (auto* rt = Runtime::CurrentOrNull())

@@ -5,6 +5,14 @@
 // higher sorting order are drawn later and so lie on top (and are hit
 // first); among equal orders, the one enabled later is on top. A canvas
 // under another canvas belongs to that one's tree and order.
+//
+// One sorting layer stands above all others: canvases whose
+// m_sortingLayerName is kSystemOverlayLayer ("SystemOverlay") are drawn
+// after, and hit before, every other canvas whatever the orders (the
+// framework's canvases use the highest orders there are). It is meant for
+// what the system itself lays over the game, like full-screen ad cards;
+// among themselves such canvases go by order as above. Other sorting
+// layer names, and the render mode, play no part in the order.
 #include "engine/core/Component.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Math.h"
@@ -31,8 +39,12 @@ public:
     Vector2 ScreenSize() const;
     Vector2 CanvasSize() const { return ScreenSize() / ScaleFactor(); }
     float ScaleFactor() const;
+    static constexpr const char* kSystemOverlayLayer = "SystemOverlay";
+
     // Order among canvases (the root's order for a nested canvas).
     int32_t SortingOrder() const;
+    // On the system overlay layer (the root's layer for a nested canvas).
+    bool OnSystemOverlayLayer() const;
 
     template <class V> void Reflect(V& v) {
         Behaviour::Reflect(v);

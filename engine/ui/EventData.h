@@ -21,6 +21,7 @@ struct PointerEventData {
     Ref<GameObject> pointerPress;  // the object that took the press (down handler), if any
     Ref<GameObject> pointerDrag;   // the object receiving drag events, if any
     bool dragging = false;
+    Vector2 scrollDelta{0, 0};    // scroll events: wheel steps, y up (away from the user), x right
 };
 
 struct IPointerDownHandler { virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEventData& e) = 0; };
@@ -28,6 +29,7 @@ struct IPointerUpHandler { virtual ~IPointerUpHandler() = default; virtual void 
 struct IPointerClickHandler { virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEventData& e) = 0; };
 struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData& e) = 0; };
 struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData& e) = 0; };
+struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData& e) = 0; };
 struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData& e) = 0; };
 
 } // namespace Engine

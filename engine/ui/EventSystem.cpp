@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/UIInputModule.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
@@ -72,7 +73,29 @@ bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
     return pointerId < 0 ? !m_presses.empty() : m_presses.count(pointerId) > 0;
 }
 
+// Pointer ids grow with every press, so a smaller id went down earlier.
+bool EventSystem::ClaimedByOther(int32_t pointerId, GameObject* go) const {
+    for (auto& [id, press] : m_presses) {
+        if (id == pointerId) continue;
+        if (press.data.dragging && press.data.pointerDrag.Get() == go) return true;
+        if (id < pointerId && press.dragCandidate.Get() == go) return true;
+    }
+    return false;
+}
+
 void EventSystem::Process(const std::vector<Pointer>& pointers) {
+    const float dragThreshold = InputSystem::Get().PointsToPixels(m_dragThreshold);
+    for (const ScrollEvent& s : InputSystem::Get().Scrolls()) {
+        GameObject* owner = nullptr;
+        auto* h = FindHandler<IScrollHandler>(HitObject(s.position), &owner);
+        if (!h) continue;
+        PointerEventData d;
+        d.pointerId = -1;
+        d.position = d.pressPosition = s.position;
+        d.pointerEnter = owner;
+        d.scrollDelta = s.delta;
+        h->OnScroll(d);
+    }
     for (const Pointer& p : pointers) {
         if (!p.ownedByUI) continue;
         if (p.pressedThisFrame) {
@@ -101,18 +124,23 @@ void EventSystem::Process(const std::vector<Pointer>& pointers) {
         if (p.position != d.position) {
             d.delta = p.position - d.position;
             d.position = p.position;
-            if (!d.dragging && press.dragCandidate &&
-                glm::length(p.position - d.pressPosition) >= m_dragThreshold) {
-                d.dragging = true;
-                d.pointerDrag = press.dragCandidate;
-                if (auto* h = OwnHandler<IBeginDragHandler>(press.dragCandidate)) h->OnBeginDrag(d);
+            if (!d.dragging && press.dragCandidate && glm::length(p.position - d.pressPosition) >= dragThreshold) {
+                if (ClaimedByOther(p.id, press.dragCandidate.Get())) {
+                    // Two fingers on one list: the first one moves it.
+                    press.dragCandidate = nullptr;
+                    press.noClick = true;
+                } else {
+                    d.dragging = true;
+                    d.pointerDrag = press.dragCandidate;
+                    if (auto* h = OwnHandler<IBeginDragHandler>(press.dragCandidate)) h->OnBeginDrag(d);
+                }
             }
             if (d.dragging && d.pointerDrag)
                 if (auto* h = OwnHandler<IDragHandler>(d.pointerDrag)) h->OnDrag(d);
         }
         if (!p.releasedThisFrame) continue;
         PointerEventData done = d;
-        Ref<GameObject> clickTarget = press.clickTarget;
+        Ref<GameObject> clickTarget = press.noClick ? Ref<GameObject>() : press.clickTarget;
         m_presses.erase(it);
         if (done.pointerPress)
             if (auto* h = FindHandler<IPointerUpHandler>(done.pointerPress)) h->OnPointerUp(done);

@@ -6,12 +6,15 @@
 // current event system (the one enabled last) handles pointers.
 //
 // Per pointer: down goes to the first down handler from the hit object
-// upwards; moves beyond m_dragThreshold pixels begin a drag on the first
-// drag handler (begin-drag, then drag for each move, end-drag on release,
-// all on that handler's object only);
-// up goes to the object that took the down; a click is sent when the
+// upwards; moves beyond m_dragThreshold points (1/160 inch) begin a drag on
+// the first drag handler (begin-drag, then drag for each move, end-drag on
+// release, all on that handler's object only). The first finger down on an
+// object that drags owns its drag until it lifts: a later finger that would
+// drag the same object drags nothing and clicks nothing.
+// Up goes to the object that took the down; a click is sent when the
 // pointer lifts, without having dragged, over the same click handler it
-// went down on.
+// went down on. A mouse-wheel scroll over the UI goes to the first scroll
+// handler from the object under the cursor upwards.
 #include "engine/core/Component.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/EventData.h"
@@ -24,7 +27,7 @@ namespace Engine {
 class EventSystem : public Behaviour {
     VW_COMPONENT(EventSystem)
 public:
-    float m_dragThreshold = 10.0f;  // pixels
+    float m_dragThreshold = 10.0f;  // points (1/160 inch)
 
     // The one most recently enabled, or null.
     static EventSystem* Current();
@@ -51,7 +54,9 @@ private:
         PointerEventData data;
         Ref<GameObject> clickTarget;
         Ref<GameObject> dragCandidate;
+        bool noClick = false;  // it would have dragged what another pointer drags
     };
+    bool ClaimedByOther(int32_t pointerId, GameObject* go) const;
     std::map<int32_t, Press> m_presses;  // UI-owned pointers that are down
 };
 

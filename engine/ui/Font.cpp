@@ -34,7 +34,7 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& file, std::string& error
         return nullptr;
     }
     stbtt_GetFontVMetrics(&f->m_info->info, &f->m_info->ascent, &f->m_info->descent, &f->m_info->lineGap);
-    f->m_atlas.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    f->Trim(0);
     f->SetName(file);
     return f;
 }
@@ -49,13 +49,30 @@ float Font::LineHeight(float size) const {
 bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&m_info->info, static_cast<int>(cp)) != 0; }
 
 float Font::Advance(uint32_t cp, float size) const {
-    int advance = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&m_info->info, static_cast<int>(cp), &advance, &lsb);
-    return advance * ScaleFor(size);
+    auto it = m_advances.find(cp);
+    if (it == m_advances.end()) {
+        int advance = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&m_info->info, static_cast<int>(cp), &advance, &lsb);
+        it = m_advances.emplace(cp, advance).first;
+    }
+    return static_cast<float>(it->second) * ScaleFor(size);
 }
 
 float Font::Kerning(uint32_t a, uint32_t b, float size) const {
-    return stbtt_GetCodepointKernAdvance(&m_info->info, static_cast<int>(a), static_cast<int>(b)) * ScaleFor(size);
+    uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    auto it = m_kerning.find(key);
+    if (it == m_kerning.end())
+        it = m_kerning.emplace(key, stbtt_GetCodepointKernAdvance(&m_info->info, static_cast<int>(a), static_cast<int>(b))).first;
+    return static_cast<float>(it->second) * ScaleFor(size);
+}
+
+void Font::Trim(int maxPages) {
+    if (!m_pages.empty() && PageCount() <= maxPages) return;
+    m_glyphs.clear();
+    m_pages.clear();
+    m_pages.push_back({std::vector<uint8_t>(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0), m_nextVersion++});
+    m_penX = m_penY = 1;
+    m_rowHeight = 0;
 }
 
 const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
@@ -68,14 +85,14 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
     if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) { w = h = 0; }
     if (m_penX + w + 1 > kAtlasSize) { m_penX = 1; m_penY += m_rowHeight + 1; m_rowHeight = 0; }
     if (m_penY + h + 1 > kAtlasSize) {
-        // Full: start a fresh atlas with this glyph.
-        m_glyphs.clear();
-        std::fill(m_atlas.begin(), m_atlas.end(), 0);
+        // Full: a fresh page, so that what was drawn from this one stays right.
+        m_pages.push_back({std::vector<uint8_t>(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0), m_nextVersion++});
         m_penX = m_penY = 1;
         m_rowHeight = 0;
-        ++m_version;
     }
+    Page& page = m_pages.back();
     Glyph g;
+    g.page = PageCount() - 1;
     g.x = m_penX;
     g.y = m_penY;
     g.width = w;
@@ -83,11 +100,11 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
     g.left = static_cast<float>(x0);
     g.top = static_cast<float>(-y0);
     if (w > 0 && h > 0)
-        stbtt_MakeCodepointBitmap(&m_info->info, &m_atlas[static_cast<size_t>(g.y) * kAtlasSize + g.x], w, h, kAtlasSize,
-                                  scale, scale, static_cast<int>(cp));
+        stbtt_MakeCodepointBitmap(&m_info->info, &page.pixels[static_cast<size_t>(g.y) * kAtlasSize + g.x], w, h,
+                                  kAtlasSize, scale, scale, static_cast<int>(cp));
     m_penX += w + 1;
     m_rowHeight = std::max(m_rowHeight, h);
-    ++m_version;
+    page.version = m_nextVersion++;
     return m_glyphs.emplace(key, g).first->second;
 }
 

@@ -16,7 +16,7 @@ Canvas* Graphic::GetCanvas() const { return GetGameObject()->GetComponentInParen
 bool Graphic::Raycast(Vector2 screenPos) const {
     if (!m_raycastTarget || !IsActiveAndEnabled()) return false;
     RectTransform* rt = GetRectTransform();
-    if (!rt || !rt->ScreenRect().Contains(screenPos)) return false;
+    if (!rt || !rt->ContainsScreenPoint(screenPos)) return false;
     if (auto clip = RectMask2D::ClipOf(GetGameObject()); clip && !clip->Contains(screenPos)) return false;
     for (Transform* t = GetTransform(); t; t = t->Parent())
         if (auto* r = t->GetGameObject()->GetComponent<GraphicRaycaster>(); r && !r->Enabled()) return false;

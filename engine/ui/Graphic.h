@@ -1,7 +1,7 @@
 #pragma once
 // Graphic: a UI element that draws and that pointers can hit. Its
-// rectangle is its RectTransform's; a graphic is hit where its screen
-// rectangle contains the pointer, if it is a raycast target, active and
+// rectangle is its RectTransform's; a graphic is hit where its rectangle,
+// as turned, mirrored and scaled on the screen, contains the pointer, if it is a raycast target, active and
 // enabled, and no canvas group above it stops raycasts (alpha plays no part:
 // an invisible graphic still catches pointers).
 #include "engine/core/Component.h"

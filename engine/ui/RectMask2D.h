@@ -1,6 +1,7 @@
 #pragma once
 // RectMask2D: clips everything below it to its rectangle, for drawing and
 // for pointers (a list's rows outside its viewport are neither drawn nor hit).
+// A turned mask clips to the upright box around it.
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
 

@@ -3,64 +3,83 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
+
+#include <cmath>
+
 namespace Engine {
 
-Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(Parent())) {
-        // The root of a canvas is as big as the canvas.
-        if (auto* c = p->GetGameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
-            Vector2 size = c->CanvasSize();
-            return {-size.x * p->m_pivot.x, -size.y * p->m_pivot.y, size.x, size.y};
-        }
-        return p->GetRect();
-    }
-    return {};
+// One walk up the parents gives both the rectangle and the map to the
+// screen, each level looking for a canvas once.
+RectTransform::Placement RectTransform::Place() const {
+    auto* p = dynamic_cast<const RectTransform*>(Parent());
+    if (!p) return PlaceUnder(nullptr);
+    if (auto* c = GetGameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) return PlaceUnder(nullptr);
+    Placement parent = p->Place();
+    return PlaceUnder(&parent);
 }
 
-Rect RectTransform::GetRect() const {
-    if (auto* c = GetGameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
-        Vector2 size = c->CanvasSize();
-        return {-size.x * m_pivot.x, -size.y * m_pivot.y, size.x, size.y};
-    }
-    Rect p = ParentRect();
-    Vector2 size = Vector2(p.width, p.height) * (m_anchorMax - m_anchorMin) + m_sizeDelta;
-    return {-size.x * m_pivot.x, -size.y * m_pivot.y, size.x, size.y};
-}
-
-RectTransform::Map RectTransform::ToScreen() const {
-    Vector2 s(LocalScale().x, LocalScale().y);
+RectTransform::Placement RectTransform::PlaceUnder(const Placement* parent) const {
     if (auto* c = GetGameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
         // A root canvas covers the screen; its units are scaled pixels.
-        float k = c->ScaleFactor();
-        Vector2 screen = c->ScreenSize();
-        return {Vector2(k, k), screen * m_pivot};
+        Vector2 size = c->CanvasSize();
+        return {{-size.x * m_pivot.x, -size.y * m_pivot.y, size.x, size.y},
+                {glm::mat2(c->ScaleFactor()), c->ScreenSize() * m_pivot}};
     }
-    auto* p = dynamic_cast<const RectTransform*>(Parent());
-    if (!p) return {s, m_anchoredPosition};
-    Rect pr = ParentRect();
+    const Rect pr = parent ? parent->rect : Rect{};
+    Vector2 size = Vector2(pr.width, pr.height) * (m_anchorMax - m_anchorMin) + m_sizeDelta;
+    Placement out;
+    out.rect = {-size.x * m_pivot.x, -size.y * m_pivot.y, size.x, size.y};
+    if (!parent) {
+        out.map = {OwnLinear(), m_anchoredPosition};
+        return out;
+    }
     Vector2 anchorRef = pr.Min() + pr.Size() * (m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot);
-    Vector2 pivotInParent = anchorRef + m_anchoredPosition;
-    Map pm = p->ToScreen();
-    return {pm.scale * s, pm.offset + pm.scale * pivotInParent};
+    out.map = {parent->map.linear * OwnLinear(), parent->map(anchorRef + m_anchoredPosition)};
+    return out;
 }
 
+Rect RectTransform::ParentRect() const {
+    auto* p = dynamic_cast<const RectTransform*>(Parent());
+    return p ? p->GetRect() : Rect{};
+}
+
+Rect RectTransform::GetRect() const { return Place().rect; }
+
+glm::mat2 RectTransform::OwnLinear() const {
+    const Vector3& s = LocalScale();
+    const Quaternion& q = LocalRotation();
+    if (q == Quaternion(1, 0, 0, 0)) return glm::mat2(s.x, 0, 0, s.y);
+    glm::mat3 r = glm::mat3_cast(q);
+    // Columns: where its x and y axes point, scaled, seen flat on the screen.
+    return glm::mat2(r[0][0] * s.x, r[0][1] * s.x, r[1][0] * s.y, r[1][1] * s.y);
+}
+
+RectTransform::ScreenMap RectTransform::ToScreen() const { return Place().map; }
+
 Rect RectTransform::ScreenRect() const {
-    Map m = ToScreen();
-    Rect r = GetRect();
-    Vector2 a = m.offset + m.scale * r.Min(), b = m.offset + m.scale * r.Max();
-    Vector2 lo = glm::min(a, b), hi = glm::max(a, b);
+    Placement pl = Place();
+    const ScreenMap& m = pl.map;
+    const Rect& r = pl.rect;
+    Vector2 c[4] = {m(r.Min()), m({r.x + r.width, r.y}), m(r.Max()), m({r.x, r.y + r.height})};
+    Vector2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    Vector2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Vector2 RectTransform::LocalToScreen(Vector2 local) const {
-    Map m = ToScreen();
-    return m.offset + m.scale * local;
-}
+Vector2 RectTransform::LocalToScreen(Vector2 local) const { return ToScreen()(local); }
 
 Vector2 RectTransform::ScreenToLocal(Vector2 screen) const {
-    Map m = ToScreen();
-    Vector2 s(m.scale.x != 0 ? m.scale.x : 1.0f, m.scale.y != 0 ? m.scale.y : 1.0f);
-    return (screen - m.offset) / s;
+    ScreenMap m = ToScreen();
+    if (std::fabs(glm::determinant(m.linear)) < 1e-12f) return screen - m.offset;
+    return glm::inverse(m.linear) * (screen - m.offset);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+    Placement pl = Place();
+    if (std::fabs(glm::determinant(pl.map.linear)) < 1e-12f) return false;
+    return pl.rect.Contains(glm::inverse(pl.map.linear) * (screen - pl.map.offset));
 }
 
 void RectTransform::Stretch() {

@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -51,18 +53,37 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
+    if (m_dragging && e.pointerId != m_dragPointer) return;
     m_dragging = true;
+    m_dragPointer = e.pointerId;
     m_pointerStart = e.pressPosition;
     if (RectTransform* c = m_content.Get()) m_contentStart = c->ScreenRect().Min();
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
+    if (!m_dragging || e.pointerId != m_dragPointer) return;
+    MoveContentTo(m_contentStart + (e.position - m_pointerStart));
+}
+
+void ScrollRect::OnEndDrag(PointerEventData& e) {
+    if (e.pointerId == m_dragPointer) m_dragging = false;
+}
+
+void ScrollRect::OnScroll(PointerEventData& e) {
+    RectTransform* c = m_content.Get();
+    if (!c || !IsActiveAndEnabled()) return;
+    auto* canvas = GetGameObject()->GetComponentInParent<Canvas>();
+    float pixels = m_scrollSensitivity * (canvas ? canvas->ScaleFactor() : 1.0f);
+    // Content moves against the view: wheel up shows what is above.
+    MoveContentTo(c->ScreenRect().Min() - e.scrollDelta * pixels);
+}
+
+void ScrollRect::MoveContentTo(Vector2 want) {
     RectTransform* c = m_content.Get();
     RectTransform* v = Viewport();
     if (!c || !v || !IsActiveAndEnabled()) return;
     Vector2 slack = Slack();
     Rect vs = v->ScreenRect();
-    Vector2 want = m_contentStart + (e.position - m_pointerStart);
     Vector2 p = NormalizedPosition();
     if (m_horizontal && slack.x > 0) p.x = (vs.x - want.x) / slack.x;
     if (m_vertical && slack.y > 0) p.y = (vs.y - want.y) / slack.y;

@@ -1,9 +1,11 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -12,8 +14,24 @@ bool Selectable::IsInteractable() const {
     return m_interactable && IsActiveAndEnabled() && CanvasGroup::Interactable(GetGameObject());
 }
 
+namespace {
+struct ClickFeedback : Subsystem {
+    Event<Selectable*> clicked;
+};
+} // namespace
+
+Event<Selectable*>& Selectable::AnyClicked() { return Runtime::Current().System<ClickFeedback>().clicked; }
+void Selectable::OnPointerDown(PointerEventData& e) {
+    if (!IsInteractable()) return;
+    if (std::find(m_pressers.begin(), m_pressers.end(), e.pointerId) == m_pressers.end()) m_pressers.push_back(e.pointerId);
+}
+
+void Selectable::OnPointerUp(PointerEventData& e) { std::erase(m_pressers, e.pointerId); }
+
 void Button::Press() {
-    if (IsInteractable()) m_onClick.Invoke();
+    if (!IsInteractable()) return;
+    m_onClick.Invoke();
+    AnyClicked().Invoke(this);
 }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }
@@ -25,7 +43,9 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) SetIsOn(!m_isOn);
+    if (!IsInteractable()) return;
+    SetIsOn(!m_isOn);
+    AnyClicked().Invoke(this);
 }
 
 float Slider::Clean(float v) const {
@@ -78,14 +98,19 @@ void Slider::SetFromPointer(Vector2 screen) {
 void Slider::OnPointerDown(PointerEventData& e) {
     if (!IsInteractable()) return;
     Selectable::OnPointerDown(e);
+    if (m_owner >= 0 && m_owner != e.pointerId && IsPressed()) return;
+    m_owner = e.pointerId;
     SetFromPointer(e.position);
 }
 
 void Slider::OnDrag(PointerEventData& e) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable() || e.pointerId != m_owner) return;
     SetFromPointer(e.position);
 }
 
-void Slider::OnPointerUp(PointerEventData& e) { Selectable::OnPointerUp(e); }
+void Slider::OnPointerUp(PointerEventData& e) {
+    Selectable::OnPointerUp(e);
+    if (e.pointerId == m_owner) m_owner = -1;
+}
 
 } // namespace Engine

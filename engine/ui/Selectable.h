@@ -7,6 +7,8 @@
 #include "engine/core/Event.h"
 #include "engine/ui/EventData.h"
 
+#include <vector>
+
 namespace Engine {
 
 class RectTransform;
@@ -18,11 +20,16 @@ public:
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool on) { m_interactable = on; }
     bool IsInteractable() const;
-    // A pointer is down on it right now.
-    bool IsPressed() const { return m_pressed; }
+    // Every click that a button or toggle of the current Runtime takes (for
+    // feedback such as a click sound), after the control's own handlers.
+    static Event<Selectable*>& AnyClicked();
+    // A pointer that went down on it while it was interactable is still
+    // down, and it is interactable now (with two fingers on it, it stays
+    // pressed until both lift).
+    bool IsPressed() const { return !m_pressers.empty() && IsInteractable(); }
 
-    void OnPointerDown(PointerEventData& e) override { m_pressed = true; }
-    void OnPointerUp(PointerEventData& e) override { m_pressed = false; }
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
 
     template <class V> void Reflect(V& v) {
         Behaviour::Reflect(v);
@@ -30,10 +37,10 @@ public:
     }
 
 protected:
-    void OnDisable() override { m_pressed = false; }
+    void OnDisable() override { m_pressers.clear(); }
 
 private:
-    bool m_pressed = false;
+    std::vector<int32_t> m_pressers;  // pointers down on it
 };
 
 // Raises OnClick when clicked while interactable.
@@ -76,8 +83,9 @@ enum class SliderDirection : int32_t { LeftToRight = 0, RightToLeft = 1, BottomT
 
 // A value between m_minValue and m_maxValue set by pressing or dragging
 // across its rectangle (the fill and handle rectangles, when set, follow
-// the value). The pointer handlers are virtual so that a slider can also
-// report dragging.
+// the value). The first finger down on it moves it until that finger
+// lifts; other fingers meanwhile move nothing. The pointer handlers are
+// virtual so that a slider can also report dragging.
 class Slider : public Selectable, public IDragHandler {
     VW_COMPONENT(Slider)
 public:
@@ -100,6 +108,8 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
+    // The pointer that moves it (-1: none).
+    int32_t DraggingPointer() const { return m_owner; }
 
     template <class V> void Reflect(V& v) {
         Selectable::Reflect(v);
@@ -114,12 +124,17 @@ public:
 
 protected:
     void Awake() override { SetValueWithoutNotify(m_value); }
+    void OnDisable() override {
+        Selectable::OnDisable();
+        m_owner = -1;
+    }
 
 private:
     float Clean(float v) const;
     void UpdateVisuals();
     void SetFromPointer(Vector2 screen);
     Event<float> m_onValueChanged;
+    int32_t m_owner = -1;
 };
 
 } // namespace Engine

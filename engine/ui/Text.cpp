@@ -25,20 +25,26 @@ float Width(const std::vector<uint32_t>& cps, size_t from, size_t to, Font& f, f
 }
 
 // Breaks one paragraph (no '\n') into lines no wider than maxWidth; a
-// line holds at least one character.
+// line holds at least one character. Widths grow one character at a time.
 void Wrap(const std::vector<uint32_t>& p, float maxWidth, Font& f, float size, std::vector<Line>& out) {
     if (p.empty()) { out.push_back({}); return; }
     size_t start = 0;
     while (start < p.size()) {
         size_t end = start + 1;
-        while (end < p.size() && Width(p, start, end + 1, f, size) <= maxWidth) ++end;
+        float w = f.Advance(p[start], size);
+        while (end < p.size()) {
+            float wider = w + f.Kerning(p[end - 1], p[end], size) + f.Advance(p[end], size);
+            if (wider > maxWidth) break;
+            w = wider;
+            ++end;
+        }
         size_t cut = end, next = end;
         if (end < p.size()) {
             for (size_t k = end; k > start; --k)
                 if (p[k] == ' ') { cut = k; next = k + 1; break; }
         }
         out.push_back({std::vector<uint32_t>(p.begin() + static_cast<long>(start), p.begin() + static_cast<long>(cut)),
-                       Width(p, start, cut, f, size)});
+                       cut == end ? w : Width(p, start, cut, f, size)});
         start = next;
     }
 }
@@ -93,21 +99,50 @@ Text::Settings Text::GetSettings() const {
     return {m_text, m_fontSize, m_alignment, m_horizontalOverflow, m_verticalOverflow, m_lineSpacing};
 }
 
-Text::Layout Text::LayoutText() const {
+namespace {
+bool SameSettings(const Text::Settings& kept, const Text& t) {
+    return kept.text == t.m_text && kept.fontSize == t.m_fontSize && kept.alignment == t.m_alignment &&
+           kept.horizontalOverflow == t.m_horizontalOverflow && kept.verticalOverflow == t.m_verticalOverflow &&
+           kept.lineSpacing == t.m_lineSpacing;
+}
+} // namespace
+
+const Text::Layout& Text::LayoutText() const {
     Font* f = UISystem::Get().DefaultFont();
     auto* rt = GetRectTransform();
-    if (!f || !rt) return {};
-    return LayoutIn(GetSettings(), rt->GetRect(), *f);
+    Rect r = rt ? rt->GetRect() : Rect{};
+    LayoutCache& c = m_layout;
+    if (c.valid && c.font == f && c.rect == r && SameSettings(c.settings, *this)) return c.layout;
+    c.settings = GetSettings();
+    c.rect = r;
+    c.font = f;
+    c.layout = f && rt ? LayoutIn(c.settings, r, *f) : Layout{};
+    c.valid = true;
+    return c.layout;
+}
+
+bool Text::Same(const SizeCache& c, const Font* f, float width) const {
+    return c.valid && c.font == f && c.width == width && SameSettings(c.settings, *this);
+}
+
+void Text::Keep(SizeCache& c, const Font* f, float width, float value) const {
+    c.valid = true;
+    c.settings = GetSettings();
+    c.font = f;
+    c.width = width;
+    c.value = value;
 }
 
 float Text::PreferredWidth() const {
     Font* f = UISystem::Get().DefaultFont();
     if (!f) return 0;
+    if (Same(m_preferredWidth, f, 0)) return m_preferredWidth.value;
     Settings s = GetSettings();
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     float w = 0;
     for (float x : LayoutIn(s, {}, *f).lineWidths) w = std::max(w, x);
+    Keep(m_preferredWidth, f, 0, w);
     return w;
 }
 
@@ -115,10 +150,15 @@ float Text::PreferredHeight() const {
     Font* f = UISystem::Get().DefaultFont();
     if (!f) return 0;
     auto* rt = GetRectTransform();
+    Rect r = rt ? rt->GetRect() : Rect{};
+    // Only the width decides where lines wrap.
+    if (Same(m_preferredHeight, f, r.width)) return m_preferredHeight.value;
     Settings s = GetSettings();
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    Layout l = LayoutIn(s, rt ? rt->GetRect() : Rect{}, *f);
-    return l.lineHeight * static_cast<float>(l.lineWidths.size());
+    Layout l = LayoutIn(s, r, *f);
+    float h = l.lineHeight * static_cast<float>(l.lineWidths.size());
+    Keep(m_preferredHeight, f, r.width, h);
+    return h;
 }
 
 } // namespace Engine

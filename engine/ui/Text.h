@@ -6,8 +6,13 @@
 // not fit entirely below the top are left out. Code points the font lacks
 // are drawn as the font's missing-glyph box. A LocalizedText on the same
 // object sets the text (also when the Text comes after it).
+//
+// A text keeps its layout (and its preferred sizes) until its string, its
+// settings, its rectangle or the font change: a text that stays as it is
+// costs no layout work from frame to frame.
 #include "engine/core/Enum.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +21,6 @@
 namespace Engine {
 
 class Font;
-struct Rect;
 
 enum class TextAnchor : int32_t {
     UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
@@ -56,10 +60,12 @@ public:
         HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
         VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
         float lineSpacing = 1.0f;
+        bool operator==(const Settings&) const = default;
     };
     Settings GetSettings() const;
-    // Lays the text out in its rectangle with the UI's default font.
-    Layout LayoutText() const;
+    // Lays the text out in its rectangle with the UI's default font (kept
+    // until something it depends on changes; valid until the next call).
+    const Layout& LayoutText() const;
     // Lays text out in a rectangle with a font.
     static Layout LayoutIn(const Settings& settings, const Rect& rect, Font& font);
     // The size the text wants: its widest line unwrapped, and the height of its lines.
@@ -78,6 +84,27 @@ public:
 
 protected:
     void OnEnable() override;
+
+private:
+    // Each cached result with what it was made from.
+    struct LayoutCache {
+        bool valid = false;
+        Settings settings;
+        Rect rect;
+        const Font* font = nullptr;
+        Layout layout;
+    };
+    struct SizeCache {
+        bool valid = false;
+        Settings settings;
+        float width = 0;  // of the rectangle (the preferred height wraps in it)
+        const Font* font = nullptr;
+        float value = 0;
+    };
+    bool Same(const SizeCache& c, const Font* f, float width) const;
+    void Keep(SizeCache& c, const Font* f, float width, float value) const;
+    mutable LayoutCache m_layout;
+    mutable SizeCache m_preferredWidth, m_preferredHeight;
 };
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Font.h"
 #include "engine/input/InputSystem.h"
 #include "engine/localization/LocalizedText.h"
@@ -10,11 +11,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace Engine {
@@ -25,7 +29,8 @@ UISystem::UISystem() {
         [](std::vector<OverlayDraw>& d, int w, int h) { UISystem::Get().BuildOverlay(d, w, h); }, 100);
     InputSystem& in = InputSystem::Get();
     in.SetUIHitTest([](Vector2 p) { return UISystem::Get().RaycastTop(p) != nullptr; });
-    in.SetPathResolver([](const std::string& path) { return UISystem::Get().ScreenCenterOf(path); });
+    in.SetPathResolver(
+        [](const std::string& path, std::string& error) { return UISystem::Get().ClickPointOf(path, error); });
     LocalizedText::SetWriter([](GameObject& go, const std::string& text) {
         if (auto* t = go.GetComponent<Text>()) t->SetText(text);
     });
@@ -38,8 +43,13 @@ UISystem::~UISystem() {
 
 void UISystem::BuildOverlay(std::vector<OverlayDraw>& draws, int width, int height) {
     RebuildLayout();
+    m_laidOutForDrawing = Time::FrameCount();
     if (!m_drawer) m_drawer = std::make_unique<detail::UIDrawer>();
     m_drawer->Build(RootCanvases(), DefaultFont(), draws);
+}
+
+void UISystem::EndOfFrame() {
+    if (m_laidOutForDrawing != Time::FrameCount()) RebuildLayout();
 }
 
 UISystem& UISystem::Get() { return Runtime::Current().System<UISystem>(); }
@@ -68,7 +78,11 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
     std::vector<Canvas*> out;
     for (Canvas* c : m_canvases.Live())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        bool sa = a->OnSystemOverlayLayer(), sb = b->OnSystemOverlayLayer();
+        if (sa != sb) return sb;
+        return a->SortingOrder() < b->SortingOrder();
+    });
     return out;
 }
 
@@ -121,6 +135,40 @@ std::optional<Vector2> UISystem::ScreenCenterOf(const std::string& path) const {
     auto* rt = dynamic_cast<RectTransform*>(go->GetTransform());
     if (!rt) return std::nullopt;
     return rt->ScreenRect().Center();
+}
+
+std::optional<Vector2> UISystem::ClickPointOf(const std::string& path, std::string& error) const {
+    GameObject* go = FindGameObject(path);
+    auto* rt = go && go->ActiveInHierarchy() ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+    if (!rt) {
+        error = "no UI object at '" + path + "'";
+        return std::nullopt;
+    }
+    Rect r = rt->ScreenRect();
+    Vector2 lo = r.Min(), hi = r.Max();
+    if (auto clip = RectMask2D::ClipOf(go)) {
+        lo = glm::max(lo, clip->Min());
+        hi = glm::min(hi, clip->Max());
+    }
+    lo = glm::max(lo, Vector2(0, 0));
+    hi = glm::min(hi, Vector2(Screen::Width(), Screen::Height()));
+    if (hi.x <= lo.x || hi.y <= lo.y) {
+        error = "'" + path + "' is not visible (outside its mask or the screen): nothing clicked";
+        return std::nullopt;
+    }
+    Vector2 at = (lo + hi) * 0.5f;
+    Graphic* top = RaycastTop(at);
+    GameObject* hit = top ? top->GetGameObject() : nullptr;
+    bool inside = false;
+    for (Transform* t = hit ? hit->GetTransform() : nullptr; t && !inside; t = t->Parent()) inside = t == rt;
+    if (!inside) {
+        std::string where = "(" + std::to_string(std::lround(at.x)) + ", " + std::to_string(std::lround(at.y)) + ")";
+        error = "'" + path + "' is covered at " + where + " by " +
+                (hit ? "'" + hit->GetTransform()->Path() + "'" : std::string("nothing that takes pointers")) +
+                ": nothing clicked";
+        return std::nullopt;
+    }
+    return at;
 }
 
 } // namespace Engine

@@ -30,12 +30,13 @@ public:
     static UISystem& Get();
 
     // Raycast targets under the point, topmost first: canvases by sorting
-    // order (later enabled on top among equals), then within a canvas the
-    // later in hierarchy order (drawn later) first.
+    // layer (the system overlay layer on top, Canvas.h) and order (later
+    // enabled on top among equals), then within a canvas the later in
+    // hierarchy order (drawn later) first.
     std::vector<Graphic*> RaycastAll(Vector2 screenPos) const;
     Graphic* RaycastTop(Vector2 screenPos) const;
 
-    // Enabled root canvases, bottom first (drawing order).
+    // Enabled root canvases, bottom first (drawing order, as above).
     std::vector<Canvas*> RootCanvases() const;
     // Graphics of a canvas's tree in drawing order (active ones only).
     static std::vector<Graphic*> GraphicsOf(Canvas* canvas);
@@ -43,12 +44,20 @@ public:
     // The screen centre of a UI object found by path ("Canvas/Popup/OK"), if
     // it has a RectTransform and is active.
     std::optional<Vector2> ScreenCenterOf(const std::string& path) const;
+    // Where a click on that object lands: the centre of its part left
+    // visible by its masks and the screen. Empty, with the reason in
+    // `error`, when there is no such object, nothing of it is visible, or
+    // the topmost raycast target there is neither it nor inside it (a row
+    // scrolled out of its list, a button under a popup).
+    std::optional<Vector2> ClickPointOf(const std::string& path, std::string& error) const;
 
     // Runs the layout groups and size fitters of every canvas, parents
-    // first. Done at the end of every frame and before drawing; call it
-    // after changing a layout to read the new rectangles at once.
+    // first. Done once per frame: before drawing, or at the end of a frame
+    // that drew nothing (headless); call it after changing a layout to read
+    // the new rectangles at once. Texts keep their layouts between passes
+    // while they stay the same.
     void RebuildLayout();
-    void EndOfFrame() override { RebuildLayout(); }
+    void EndOfFrame() override;
 
     // Appends the screen-space canvases, bottom first, to the renderer's
     // screen overlay (the renderer calls this after its cameras in every
@@ -72,6 +81,7 @@ private:
     std::shared_ptr<Font> m_font;
     std::unique_ptr<detail::UIDrawer> m_drawer;
     int m_overlay = 0;
+    int m_laidOutForDrawing = -1;  // frame whose drawing ran the layout
     bool m_fontTried = false;
 };
 

@@ -98,6 +98,7 @@ void MDim::KillTween() {
 
 void MDim::show(float alpha, float delay, float duration) {
     if (!GetGameObject()->ActiveSelf()) GetGameObject()->SetActive(true);
+    if (_raycastTarget) _raycastTarget->m_raycastTarget = true;
     KillTween();
     _tween = detail::ColorTo(_colorImage.Get(), Engine::Color{1, 1, 1, alpha}, duration);
     _tween->SetDelay(delay);
@@ -105,6 +106,8 @@ void MDim::show(float alpha, float delay, float duration) {
 
 void MDim::hide(float duration) {
     KillTween();
+    // A fading veil is on its way out: what it uncovers takes taps at once.
+    if (_raycastTarget) _raycastTarget->m_raycastTarget = false;
     Engine::Ref<GameObject> self = GetGameObject();
     _tween = detail::ColorTo(_colorImage.Get(), Engine::Color{1, 1, 1, 0}, duration);
     _tween->OnComplete([self] {

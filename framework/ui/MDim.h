@@ -42,7 +42,7 @@ public:
 
     // Fades in to alpha after delay seconds; kills a running fade first.
     void show(float alpha, float delay, float duration);
-    // Fades out, then deactivates.
+    // Fades out, then deactivates; it stops catching pointers at once.
     void hide(float duration);
     // Re-parents with full stretch.
     void SetParent(Engine::Transform* parent);

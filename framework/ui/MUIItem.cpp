@@ -149,8 +149,8 @@ Routine MUIItem::ShowAnimationStart() {
         break;
     }
     case TRANSITION_TYPE::MOVE: {
-        GetTransform()->SetLocalPosition(transitionStartVector);
-        auto t = Transitioned(Engine::Tweens::LocalMove(GetTransform(), transitionEndVector, transitionDuration, false));
+        detail::Place(GetTransform(), transitionStartVector);
+        auto t = Transitioned(detail::MoveTo(GetTransform(), transitionEndVector, transitionDuration));
         co_yield t;
         if (!alive) co_return;
         break;
@@ -189,7 +189,7 @@ Routine MUIItem::HideAnimationStart() {
         break;
     }
     case TRANSITION_TYPE::MOVE: {
-        auto t = Transitioned(Engine::Tweens::LocalMove(GetTransform(), transitionStartVector, transitionDuration, false));
+        auto t = Transitioned(detail::MoveTo(GetTransform(), transitionStartVector, transitionDuration));
         co_yield t;
         if (!alive) co_return;
         break;

@@ -53,9 +53,11 @@ public:
     UIState uiState;
     TRANSITION_TYPE transitionType = TRANSITION_TYPE::NONE;
     float transitionDuration = 0.5f;
-    // MOVE: shown-from and hidden-to local position; SCALE: hidden-to scale.
+    // MOVE: shown-from and hidden-to position (the anchored position of a
+    // rectangle, x and y; the local position of a plain transform);
+    // SCALE: hidden-to scale.
     Engine::Vector3 transitionStartVector{0, 0, 0};
-    // MOVE: shown-at local position; SCALE: shown-at scale.
+    // MOVE: shown-at position (as above); SCALE: shown-at scale.
     Engine::Vector3 transitionEndVector{0, 0, 0};
     float transitionStartValue = 0;  // ALPHA: hidden alpha
     float transitionEndValue = 0;    // ALPHA: shown alpha

@@ -7,6 +7,20 @@
 // once; ILoad() writes nothing. A stored value that cannot be read (a damaged
 // or foreign value under one of the keys) is logged by the store and the
 // first-start value is kept for that key alone; the other keys still load.
+// Inside a readable list or map, an element that cannot be read costs that
+// element alone. A stored selection out of range (a vehicle or map that no
+// member has, a voxel level outside 1..5) is clamped to the nearest valid
+// value with one log line; a colour that no member has keeps Blue.
+//
+// Saving: each operation that stores returns true when the store holds the
+// result (it is on disk, or the store lives in memory for this run) and
+// false when it could not be saved (logged by the store; for example the
+// store is read-only, see SaveStore::SavingOff()). A failed unlock changes
+// nothing in memory either, so it is not shown as owned; a failed change of
+// the selection or of a chosen colour stays in memory for this run. The
+// unlocks and chosen colours are merged with what is stored (another running
+// copy of the game may have saved since), and the containers are refreshed
+// from the merged result. Operations that change nothing return true.
 // Main thread only.
 #include "engine/routine/Routine.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -65,26 +79,26 @@ struct DataStorageControl {
     static std::vector<Define::MissileType>& BuyMissileColorContainer();
     static MissileColorMap& MissileColorContrainer();
 
-    static void SetMainCurrentCarIndex(int32_t index);
-    static void SetMainLevel(int32_t level);
-    static void SetMainMap(Define::MapType map);
-    static void SetMainFill(bool isFill);
+    static bool SetMainCurrentCarIndex(int32_t index);
+    static bool SetMainLevel(int32_t level);
+    static bool SetMainMap(Define::MapType map);
+    static bool SetMainFill(bool isFill);
 
     static bool IsBuyBlock(Define::CarType carType);
     // Unlocks a vehicle's colours with a first colour; an unlocked one is left as it is.
-    static void SaveAddCarAndColor(Define::CarType car, Define::ColorType color);
+    static bool SaveAddCarAndColor(Define::CarType car, Define::ColorType color);
     // The colour last chosen for an unlocked vehicle; a locked one is left alone.
-    static void SaveCurrentCarAndColor(Define::CarType car, Define::ColorType color);
+    static bool SaveCurrentCarAndColor(Define::CarType car, Define::ColorType color);
     static bool IsBuyMap(Define::MapType mapType);
-    static void SaveAddMap(Define::MapType map);
+    static bool SaveAddMap(Define::MapType map);
     static bool IsBuyMissileColor(Define::MissileType missile);
     // Unlocks a missile kind's colours, starting at Blue; an unlocked kind keeps its colour.
-    static void BuyMissileColor(Define::MissileType missile);
-    static void SaveCurrentMissileColor(Define::MissileType missile, Define::ColorType color);
+    static bool BuyMissileColor(Define::MissileType missile);
+    static bool SaveCurrentMissileColor(Define::MissileType missile, Define::ColorType color);
 
 private:
     static Engine::Routine ISetup();
-    static void StoreMain();
+    static bool StoreMain();
 };
 
 } // namespace Kelvo::Control

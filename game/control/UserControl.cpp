@@ -13,17 +13,15 @@ Data::DataKey& Keys() { return *Data::DataKey::instance(); }
 
 template <class T>
 T Stored(const std::string& key, T fallback) {
-    auto& store = Engine::SaveStore::Current();
-    if (!store.HasKey(key)) return fallback;
-    return Engine::LoadValue<T>(store, key).value_or(fallback);
+    return Engine::LoadValue<T>(Engine::SaveStore::Current(), key).value_or(fallback);
 }
 
 float Middle(const Define::MovementLimit& range) { return range.min + (range.max - range.min) * 0.5f; }
 
 template <class T>
-void Set(T OptionData::*field, const std::string& key, T value) {
+bool Set(T OptionData::*field, const std::string& key, T value) {
     UserControl::MyOption().*field = value;
-    Engine::SaveValue(Engine::SaveStore::Current(), key, value);
+    return Engine::SaveValue(Engine::SaveStore::Current(), key, value);
 }
 
 } // namespace
@@ -51,19 +49,19 @@ void UserControl::Load() {
     MyOption() = std::move(o);
 }
 
-void UserControl::SetVolume(bool v) { Set(&OptionData::Volume, Keys().Option_Volume(), v); }
-void UserControl::SetBGM(bool v) { Set(&OptionData::BGM, Keys().Option_Bgm(), v); }
-void UserControl::SetShadow(bool v) { Set(&OptionData::Shadow, Keys().Option_Shadow(), v); }
-void UserControl::SetSoftCollision(bool v) { Set(&OptionData::SoftCollision, Keys().Option_SoftCollision(), v); }
-void UserControl::SetBulletStartPosition(float v) {
-    Set(&OptionData::BulletStartPosition, Keys().Option_BulletStartPosition(), v);
+bool UserControl::SetVolume(bool v) { return Set(&OptionData::Volume, Keys().Option_Volume(), v); }
+bool UserControl::SetBGM(bool v) { return Set(&OptionData::BGM, Keys().Option_Bgm(), v); }
+bool UserControl::SetShadow(bool v) { return Set(&OptionData::Shadow, Keys().Option_Shadow(), v); }
+bool UserControl::SetSoftCollision(bool v) { return Set(&OptionData::SoftCollision, Keys().Option_SoftCollision(), v); }
+bool UserControl::SetBulletStartPosition(float v) {
+    return Set(&OptionData::BulletStartPosition, Keys().Option_BulletStartPosition(), v);
 }
-void UserControl::SetBulletSpeed(float v) { Set(&OptionData::BulletSpeed, Keys().Option_BulletSpeed(), v); }
-void UserControl::SetBulletLoopInterval(float v) {
-    Set(&OptionData::BulletLoopInterval, Keys().Option_BulletLoopInterval(), v);
+bool UserControl::SetBulletSpeed(float v) { return Set(&OptionData::BulletSpeed, Keys().Option_BulletSpeed(), v); }
+bool UserControl::SetBulletLoopInterval(float v) {
+    return Set(&OptionData::BulletLoopInterval, Keys().Option_BulletLoopInterval(), v);
 }
-void UserControl::SetCameraMoveSpeed(float v) { Set(&OptionData::CameraSpeed, Keys().Option_CameraSpeed(), v); }
-void UserControl::SetCameraZoomSpeed(float v) { Set(&OptionData::CameraZoom, Keys().Option_CameraZoom(), v); }
-void UserControl::SetBlockWeight(float v) { Set(&OptionData::BlockWeight, Keys().Option_Blockweight(), v); }
+bool UserControl::SetCameraMoveSpeed(float v) { return Set(&OptionData::CameraSpeed, Keys().Option_CameraSpeed(), v); }
+bool UserControl::SetCameraZoomSpeed(float v) { return Set(&OptionData::CameraZoom, Keys().Option_CameraZoom(), v); }
+bool UserControl::SetBlockWeight(float v) { return Set(&OptionData::BlockWeight, Keys().Option_Blockweight(), v); }
 
 } // namespace Kelvo::Control

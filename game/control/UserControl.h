@@ -1,7 +1,9 @@
 #pragma once
 // UserControl: the option values. Users read MyOption() when they need a
 // value, so a change applies from its next use on. Each setter stores the new
-// value in memory and in the save store at once, with no range check.
+// value in memory and in the save store at once, with no range check, and
+// returns whether the store holds it (false: logged by the store; the value
+// still applies for this run).
 #include "game/common/Define.h"
 
 #include <string>
@@ -29,16 +31,16 @@ struct UserControl {
     static void Load();
     static OptionData& MyOption();
 
-    static void SetVolume(bool value);
-    static void SetBGM(bool value);
-    static void SetShadow(bool value);
-    static void SetSoftCollision(bool value);
-    static void SetBulletStartPosition(float value);
-    static void SetBulletSpeed(float value);
-    static void SetBulletLoopInterval(float value);
-    static void SetCameraMoveSpeed(float value);
-    static void SetCameraZoomSpeed(float value);
-    static void SetBlockWeight(float value);
+    static bool SetVolume(bool value);
+    static bool SetBGM(bool value);
+    static bool SetShadow(bool value);
+    static bool SetSoftCollision(bool value);
+    static bool SetBulletStartPosition(float value);
+    static bool SetBulletSpeed(float value);
+    static bool SetBulletLoopInterval(float value);
+    static bool SetCameraMoveSpeed(float value);
+    static bool SetCameraZoomSpeed(float value);
+    static bool SetBlockWeight(float value);
 };
 
 } // namespace Kelvo::Control

@@ -3,6 +3,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/rx/Streams.h"
 #include "framework/core/MObjectPool.h"
 #include "framework/core/ResourceCache.h"
@@ -109,7 +110,16 @@ Engine::Routine VoxelGenerator::IGetVoxel() {
 
     Engine::Rx::FromRoutine<Engine::Ref<Engine::GameObject>>([](MeshVoxelizer::Observer o) {
         return MeshVoxelizer::IVoxelizeMesh(o);
-    }).Subscribe([](const Engine::Ref<Engine::GameObject>& go) { m_voxelGO = go; });
+    }).Subscribe([](const Engine::Ref<Engine::GameObject>& go) {
+        // The voxelizer puts the root beside its source, which is in the
+        // pool's holder by now and would keep the model alive past the
+        // scene: the root goes to the root of the scene being played.
+        if (Engine::GameObject* root = go.Get()) {
+            root->GetTransform()->SetParent(nullptr, true);
+            Engine::SceneManager::MoveGameObjectToScene(root, Engine::SceneManager::GetActiveScene());
+        }
+        m_voxelGO = go;
+    });
     co_yield nullptr;
 
     while (true) {

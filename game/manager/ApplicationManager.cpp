@@ -5,6 +5,8 @@
 #include "engine/routine/Waits.h"
 #include "game/control/DataControl.h"
 #include "game/control/SceneControl.h"
+#include "game/manager/AdsControl.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 
 namespace Kelvo::Manager {
@@ -16,8 +18,11 @@ void ApplicationManager::Awake() {
 }
 
 Engine::Routine ApplicationManager::IInitialize() {
-    // The ads service joins here once it exists.
+    // The ads service comes first, so that its first loads run during the data load.
+    AdsControl::instance()->Initialize();
     co_yield Control::DataControl::ILoadData();
+    // Music and interface sounds follow the options that the data load read.
+    SoundControl::instance();
 
     Control::SceneControl::LoadingUI = Engine::Ref<View::LoadingUI>(View::LoadingUI::Instantiate());
     co_yield Engine::WaitForSeconds(1.0f);

@@ -1,21 +1,28 @@
 #include "game/manager/GameSetup.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialize.h"
 #include "engine/input/InputComponents.h"
 #include "engine/localization/LocalizationManager.h"
+#include "engine/localization/LocalizedText.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Animation.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIComponents.h"
 #include "framework/core/Registration.h"
+#include "framework/lights/VertexLightManager.h"
 #include "framework/ui/Registration.h"
 #include "game/common/SceneActiveManager.h"
 #include "game/data/DataComponents.h"
+#include "game/manager/AdsControl.h"
 #include "game/manager/ApplicationManager.h"
+#include "game/view/AdsPopupUI.h"
+#include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 #include "game/viewmodel/GameViewModelComponents.h"
 #include "voxels/VoxelComponents.h"
@@ -31,6 +38,9 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<ApplicationManager>();
     Engine::ComponentRegistry::Register<Common::SceneActiveManager>();
     Engine::ComponentRegistry::Register<View::LoadingUI>();
+    Engine::ComponentRegistry::Register<AdsControl>();
+    Engine::ComponentRegistry::Register<View::AdsPopupUI>();
+    Engine::ComponentRegistry::Register<SoundControl>();
     ViewModel::RegisterGameViewModelComponents();
 }
 
@@ -55,6 +65,8 @@ void RegisterGame() {
     Engine::RegisterLocalizationComponents();
     Engine::RegisterFrameworkCoreComponents();
     Engine::RegisterFrameworkUIComponents();
+    Engine::RegisterAudioComponents();
+    M::RegisterFrameworkLightComponents();
     MVoxels::RegisterVoxelComponents();
     Data::RegisterDataComponents();
     RegisterGameComponents();

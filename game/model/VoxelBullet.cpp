@@ -1,5 +1,6 @@
 #include "game/model/VoxelBullet.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -76,6 +77,10 @@ void VoxelBullet::CreateVisualObject() {
     };
     m_missileGO = Engine::Ref<Engine::GameObject>(spawn(BulletController::GetMissileGO(m_missileType, m_colorType)));
     m_explosionGO = Engine::Ref<Engine::GameObject>(spawn(BulletController::GetExplosionGO(m_missileType, m_colorType)));
+    const bool sound = Control::UserControl::MyOption().Volume;
+    for (Engine::GameObject* go : {m_missileGO.Get(), m_explosionGO.Get()})
+        if (go)
+            for (Engine::AudioSource* a : go->GetComponentsInChildren<Engine::AudioSource>(false)) a->SetEnabled(sound);
     if (m_missileGO) m_missileGO->SetActive(true);
     if (m_explosionGO) m_explosionGO->SetActive(false);
 }

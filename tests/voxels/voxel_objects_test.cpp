@@ -2,6 +2,7 @@
 // voxels, fits colliders, reports the ground, shakes and puts voxels back.
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tweens.h"
 #include "framework/core/MObjectPool.h"
 #include "tests/voxels/VoxelTestKit.h"
 #include "voxels/MeshVoxelizer.h"
@@ -38,6 +39,18 @@ struct Objects : ::testing::Test {
     }
     static void RunToEnd(Routine r) {
         while (r.MoveNext()) {}
+    }
+    // Runs IDispose in the frame loop, as the game does, and destroys the root.
+    void Dispose(VoxelGroup* g) {
+        bool done = false;
+        g->StartCoroutine([](VoxelGroup* g, bool* done) -> Routine {
+            co_yield g->IDispose();
+            *done = true;
+        }(g, &done));
+        for (int f = 0; f < 5 && !done; ++f) world.runtime.Frame();
+        ASSERT_TRUE(done);
+        Destroy(g->GetGameObject());
+        world.runtime.Frame();
     }
 };
 
@@ -103,13 +116,19 @@ TEST_F(Objects, AVoxelRefillsItsOwnMeshFromEachMeshItIsGiven) {
 }
 
 TEST_F(Objects, NoneModeSharesTheGroupMeshWithZeroTextureCoordinates) {
+    // The voxels come from the pool, from a model with meshes of their own
+    // and twice the size.
+    VoxelGroup* earlier = Group({{0, 0, 0}, {1, 0, 0}}, MVoxels::UVConversion::SourceMesh, 1.0f);
+    RunToEnd(earlier->IInit());
+    Dispose(earlier);
     VoxelGroup* g = Group({{0, 0, 0}, {1, 0, 0}}, MVoxels::UVConversion::None);
+    ASSERT_EQ(MObjectPool::CountPooled(world.host->voxel), 0) << "both reused";
     for (auto& r : g->voxels) EXPECT_EQ(r->GetComponent<MeshFilter>()->SharedMesh(), g->SharedVoxelMesh());
     ASSERT_FALSE(g->SharedVoxelMesh()->UV().empty());
     for (const Vector2& uv : g->SharedVoxelMesh()->UV()) EXPECT_EQ(uv, Vector2(0, 0));
-    // The boxes fit the shared mesh the voxels show, not their own empty one.
+    // The boxes fit the shared mesh the voxels show, not a mesh of their own.
     RunToEnd(g->IInit());
-    EXPECT_NEAR(g->voxels[0]->Collider()->Size().x, 0.5f, 1e-6f);
+    for (auto& r : g->voxels) EXPECT_NEAR(r->Collider()->Size().x, 0.5f, 1e-6f);
 }
 
 TEST_F(Objects, CentreVoxelsTakeTheCentreMaterialAndTheSharedMesh) {
@@ -184,6 +203,46 @@ TEST_F(Objects, ResetVoxelsPutsAFallenVoxelBack) {
     EXPECT_EQ(v->Renderer()->SharedMaterial(), world.host->current);
     world.runtime.RunFrames(10);
     EXPECT_NEAR(v->GetTransform()->LocalPosition().y, 2.0f, 1e-4f) << "weightless again: stays";
+}
+
+// A voxel blasted off its centre spins fast; reset, it is back in its cell
+// unturned and stays so.
+TEST_F(Objects, ResetVoxelsStopsTheSpinOfAVoxelBlastedOffCentre) {
+    VoxelGroup* g = Group({{0, 2, 0}}, MVoxels::UVConversion::SourceMesh);
+    RunToEnd(g->IInit());
+    Voxel* v = g->voxels[0].Get();
+    v->Body()->SetUseGravity(true);
+    v->Body()->AddExplosionForce(6.0f, Vector3(0.25f, 1.5f, 0), 0.0f, 0.0f, ForceMode::Impulse);
+    world.runtime.Frame();
+    ASSERT_GT(glm::length(v->Body()->AngularVelocity()), 20.0f) << "spinning";
+    g->ResetVoxels();
+    world.runtime.RunFrames(30);
+    EXPECT_EQ(v->Body()->AngularVelocity(), Vector3(0));
+    EXPECT_NEAR(std::abs(v->GetTransform()->LocalRotation().w), 1.0f, 1e-6f) << "not turned";
+    EXPECT_NEAR(glm::length(v->GetTransform()->LocalPosition() - Vector3(0, 2, 0)), 0.0f, 1e-5f);
+}
+
+// A shrink pending and a move under way when the model is disposed: the next
+// model of the same shape gets the same copies from the pool, and every
+// voxel stays in its cell at full size.
+TEST_F(Objects, TweensUnderWayAtDisposalDoNotReachTheNextModel) {
+    const std::vector<Vector3> cells{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    VoxelGroup* g = Group(cells, MVoxels::UVConversion::SourceMesh);
+    RunToEnd(g->IInit());
+    g->voxels[0]->ActiveReset();
+    Tweens::BlendableLocalMoveBy(g->voxels[1]->GetTransform(), Vector3(0, 3, 0), 1.0f);
+    world.runtime.Frame();
+    Dispose(g);
+    VoxelGroup* next = Group(cells, MVoxels::UVConversion::SourceMesh);
+    RunToEnd(next->IInit());
+    ASSERT_EQ(MObjectPool::CountPooled(world.host->voxel), 0) << "the same copies";
+    world.runtime.RunFrames(150);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        Transform* t = next->voxels[i]->GetTransform();
+        EXPECT_EQ(t->LocalScale(), Vector3(1));
+        EXPECT_NEAR(glm::length(t->LocalPosition() - cells[i]), 0.0f, 1e-5f);
+    }
 }
 
 TEST_F(Objects, DisposeHandsEveryChildBackToThePool) {

@@ -15,11 +15,12 @@ Resource paths (no extension) that other code refers to:
   Textures/Map/<Map>                            map thumbnails
   Data/STBlock/STBlockPrefabsData               the vehicle table: both templates of each vehicle
   Data/STMap/STMapPrefabsData                   the map table: scenery template and thumbnail of each map
+  Sounds/...                                    missile, mine and interface sounds, music (see sounds.py)
 """
 import json
 import math
 
-from . import bullets, game_scene, geometry, maps, png, raster, vehicles, voxelize
+from . import ads, bullets, game_scene, geometry, maps, png, raster, sounds, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -30,8 +31,11 @@ THUMBNAIL = 256
 OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin", "Voxel/Materials/Paint",
          "Voxel/Materials/Map", "Prefabs/Model/Block", "Prefabs/Model/Map", "Textures/Map", "DefaultVoxelCube.obj",
          "Data/STBlock/STBlockPrefabsData.asset", "Data/STMap/STMapPrefabsData.asset"]
-OWNED.append(game_scene.PATH)
-OWNED += bullets.OWNED
+
+# Content modules of their own: each lists the folders and files it owns
+# (OWNED) and writes them (generate() -> {path: bytes}).
+MODULES = [ads, sounds, game_scene, bullets]
+OWNED += [path for module in MODULES for path in module.OWNED]
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.
 BULLET_PAINTS = [("Blue", (0, 0, 1, 1)), ("Green", (0, 1, 0, 1)), ("Modular", None), ("Purple", (1, 0, 1, 1)),
@@ -169,6 +173,6 @@ def generate():
         out["Prefabs/Model/Map/%s.prefab" % name] = map_prefab(name, scenery)
         out["Textures/Map/%s.png" % name] = thumbnail(scenery)
     out.update(tables())
-    out.update(game_scene.generate())
-    out.update(bullets.generate(HEADER))
+    for module in MODULES:
+        out.update(module.generate())
     return out

@@ -11,6 +11,7 @@ from and its pitch how high the camera is.
 import json
 
 PATH = "Prefabs/ViewModel/GameViewModel.prefab"
+OWNED = [PATH]
 
 # A view of the front and the side, slightly from above.
 PIVOT_HEIGHT = 0.45

@@ -175,6 +175,8 @@ void World::MarkDirty(GameObject* go) {
 void World::Remove(GameObject* go) {
     auto it = m_entries.find(go);
     if (it == m_entries.end()) return;
+    btVector3 mn, mx;
+    if (SupportBox(it->second.solid.get(), mn, mx)) WakeUncovered(mn, mx, nullptr);
     DestroyBody(it->second.solid);
     DestroyBody(it->second.trigger);
     DestroyBody(it->second.spareSolid);
@@ -274,9 +276,9 @@ void World::Unpark(Body& b) {
     b.parkAfter = m_step + kParkDelaySteps;
 }
 
-void World::SetHeld(Body& b, bool held) {
+void World::SetHeld(Body& b, bool held, bool refilter) {
     held = held && b.weightless && b.kind == Body::Kind::Dynamic;
-    bool changed = held != b.held;
+    const bool was = b.held;
     b.held = held;
     btVector3 f = held ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
     b.rigid->setLinearFactor(f);
@@ -285,7 +287,42 @@ void World::SetHeld(Body& b, bool held) {
     b.rigid->setCollisionFlags(held ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
                                     : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     // Its pairs with scenery and kinematic bodies come and go with the state.
-    if (changed && b.inWorld && !b.parked) m_dynamics->refreshBroadphaseProxy(b.rigid);
+    if (held != was && refilter) RefilterPairs(b, b.weightless, was);
+}
+
+void World::RefilterPairs(Body& b, bool wasWeightless, bool wasHeld) {
+    if (!b.inWorld || b.parked) return;  // the parked world keeps no pairs
+    auto* proxy = static_cast<btDbvtProxy*>(b.object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    // Bullet pairs proxies whose tree volumes (boxes grown by its margin)
+    // overlap; a pair whose volumes parted is dropped by Bullet itself, and
+    // its shapes cannot touch meanwhile.
+    struct Near : btBroadphaseAabbCallback {
+        const btBroadphaseProxy* self;
+        std::vector<btBroadphaseProxy*>& found;
+        Near(const btBroadphaseProxy* s, std::vector<btBroadphaseProxy*>& f) : self(s), found(f) {}
+        bool process(const btBroadphaseProxy* p) override {
+            if (p != self) found.push_back(const_cast<btBroadphaseProxy*>(p));
+            return true;
+        }
+    } near(proxy, m_scratchProxies);
+    m_scratchProxies.clear();
+    m_broadphase->aabbTest(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), near);
+    // Only the pairs whose answer changed are looked up in Bullet's pair
+    // list: each look-up there is a likely cache miss in a big world.
+    const bool isWeightless = b.weightless, isHeld = b.held;
+    btOverlappingPairCache* pairs = m_broadphase->getOverlappingPairCache();
+    for (btBroadphaseProxy* other : near.found) {
+        b.weightless = wasWeightless;
+        b.held = wasHeld;
+        const bool before = m_filter->needBroadphaseCollision(proxy, other);
+        b.weightless = isWeightless;
+        b.held = isHeld;
+        const bool now = m_filter->needBroadphaseCollision(proxy, other);
+        if (now == before) continue;
+        if (now) pairs->addOverlappingPair(proxy, other);
+        else pairs->removeOverlappingPair(proxy, other, m_dispatcher.get());
+    }
 }
 
 void World::UpdateAabb(Body& b) {
@@ -345,7 +382,40 @@ void World::RemoveLive(Body& b) {
     b.liveIndex = -1;
 }
 
+bool World::SupportBox(const Body* b, btVector3& mn, btVector3& mx) {
+    if (!b || !b->inWorld || b->trigger || b->noContact) return false;
+    b->object->getCollisionShape()->getAabb(b->object->getWorldTransform(), mn, mx);
+    return true;
+}
+
+void World::WakeUncovered(const btVector3& mn, const btVector3& mx, const Body* now) {
+    // Changes under a millimetre leave nothing visibly hanging (and a shape
+    // built again the same comes out the same).
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    btVector3 nmn, nmx;
+    if (SupportBox(now, nmn, nmx)) {
+        const btVector3 lo = nmn - slack, hi = nmx + slack;
+        if (lo.x() <= mn.x() && lo.y() <= mn.y() && lo.z() <= mn.z() && hi.x() >= mx.x() && hi.y() >= mx.y() &&
+            hi.z() >= mx.z())
+            return;
+    }
+    // Bodies with gravity are never parked: the simulated world has them all.
+    CollectBodies near;
+    const btVector3 touch(0.01f, 0.01f, 0.01f);
+    m_broadphase->aabbTest(mn - touch, mx + touch, near);
+    for (Body* b : near.bodies)
+        if (b->rigid && b->kind == Body::Kind::Dynamic && !b->weightless && !b->trigger && !b->rigid->isActive())
+            b->rigid->activate(true);
+}
+
 void World::Rebuild(Entry& e) {
+    btVector3 mn, mx;
+    const bool supported = SupportBox(e.solid.get(), mn, mx);
+    RebuildBodies(e);
+    if (supported) WakeUncovered(mn, mx, e.solid.get());
+}
+
+void World::RebuildBodies(Entry& e) {
     GameObject* go = e.go;
     const bool dropMotion = e.dropMotion;  // the velocities are stored already
     e.dropMotion = false;
@@ -635,7 +705,7 @@ void World::QueryBox(const btVector3& mn, const btVector3& mx, CollectBodies& ou
 }
 
 std::vector<Collider*> World::OverlapSphere(const Vector3& c, float r, int layerMask) {
-    Flush();
+    SyncForQuery();
     std::vector<Collider*> out;
     if (!(r >= 0)) return out;
     CollectBodies cb;
@@ -650,7 +720,7 @@ std::vector<Collider*> World::OverlapSphere(const Vector3& c, float r, int layer
 }
 
 bool World::Raycast(const Vector3& from, const Vector3& dir, float maxDistance, int layerMask, RaycastHitData& out) {
-    Flush();
+    SyncForQuery();
     float len = glm::length(dir);
     if (!(len > 0) || !(maxDistance > 0)) return false;
     Vector3 to = from + dir / len * std::min(maxDistance, 1e6f);

@@ -169,7 +169,15 @@ public:
     // A weightless body at rest holds its place: Bullet sees it as a resting
     // kinematic body, so contacts neither move it nor wake it, and it joins
     // no island. Forces and velocities set it moving (dynamic again).
-    void SetHeld(Body& b, bool held);
+    // `refilter` false: the caller changes another flag the pair filter
+    // reads and refilters once for both.
+    void SetHeld(Body& b, bool held, bool refilter = true);
+    // Makes the body's pairs agree with the pair filter again after the
+    // flags the filter reads (weightless, held) changed from the given
+    // values. Only the proxies whose boxes overlap the body's are visited,
+    // so the cost does not grow with the pairs of the rest of the world
+    // (re-entering the broadphase would walk all of them, twice).
+    void RefilterPairs(Body& b, bool wasWeightless, bool wasHeld);
 
     // Moves every body of the object to where its transform is now.
     void PlaceFromTransform(GameObject* go);
@@ -189,7 +197,17 @@ public:
     float LinearDamping(float drag) const;
 
 private:
+    // Rebuilds the entry's bodies; what rested on the old solid body is woken
+    // when the new one no longer covers its place (see WakeUncovered).
     void Rebuild(Entry& e);
+    void RebuildBodies(Entry& e);
+    // The box of a solid body taking part now; false for none.
+    static bool SupportBox(const Body* b, btVector3& mn, btVector3& mx);
+    // Wakes the sleeping bodies with gravity that touch the box [mn, mx] of
+    // a support that shrank, moved or went, unless `now` (the body that
+    // replaced it, or null) still covers that box. Bullet wakes nothing
+    // there by itself: a sleeping body's contacts are not looked at again.
+    void WakeUncovered(const btVector3& mn, const btVector3& mx, const Body* now);
     std::unique_ptr<Body> MakeBody(Entry& e, Rigidbody* rb, const std::vector<Collider*>& cols, bool trigger,
                                    std::unique_ptr<Body> reuse);
     void AddBody(Body& b, bool parked);
@@ -198,7 +216,11 @@ private:
     // Takes a pooled body's object out of the parked tree.
     void LeaveLimbo(Body& b);
     void Stamp(Body& b, const Pose& parentWorld);
-    void SyncFromTransforms();
+    // `stepStart`: a step follows, and every trigger's sweep starts where it
+    // is now; false for a query between steps, which leaves the sweeps be.
+    void SyncFromTransforms(bool stepStart = true);
+    // Before a query: bodies where game code put them since the last step.
+    void SyncForQuery();
     bool SyncBody(Body& b, const Pose& parentWorld);
     Body* UpToDate(const GameObject* go, const void* part, bool isRigidbody);
     void WriteBack();
@@ -218,6 +240,7 @@ private:
     std::unique_ptr<btOverlapFilterCallback> m_filter;
     std::unique_ptr<btDbvtBroadphase> m_parkedBroadphase;
     std::vector<Collider*> m_scratchSolids, m_scratchTriggers;  // Rebuild's lists
+    std::vector<btBroadphaseProxy*> m_scratchProxies;           // RefilterPairs' neighbours
     std::unique_ptr<btCollisionWorld> m_parked;
     std::unique_ptr<btOverlapFilterCallback> m_noPairs;
 

@@ -39,7 +39,7 @@ void World::FixedStep(float dt) {
 // local values and the parent's world pose are compared, so a resting model
 // costs a few comparisons per body; one parent's pose is computed once for
 // a run of bodies that share it.
-void World::SyncFromTransforms() {
+void World::SyncFromTransforms(bool stepStart) {
     const Transform* lastParent = nullptr;
     Pose lastParentPose;
     for (size_t i = 0; i < m_slots.size(); ++i) {
@@ -53,11 +53,18 @@ void World::SyncFromTransforms() {
         const Pose& pp = p ? lastParentPose : Pose{};
         const TransformStamp& s = slot.stamp;
         // The common case, answered from the compact array alone.
-        if (!slot.trigger && s.parent == p && s.localPos == t->LocalPosition() && s.localRot == t->LocalRotation() &&
-            s.localScale == t->LocalScale() && s.parentWorld == pp && s.layer == slot.go->Layer())
+        if (!(slot.trigger && stepStart) && s.parent == p && s.localPos == t->LocalPosition() &&
+            s.localRot == t->LocalRotation() && s.localScale == t->LocalScale() && s.parentWorld == pp &&
+            s.layer == slot.go->Layer())
             continue;
         SyncBody(*slot.body, pp);  // may rebuild nothing now, only mark: the slot stays valid
     }
+}
+
+void World::SyncForQuery() {
+    Flush();
+    SyncFromTransforms(false);
+    Flush();  // shapes that a new scale changed
 }
 
 bool World::SyncBody(Body& b, const Pose& pp) {

@@ -23,6 +23,7 @@ public:
     int PlayingCount() const;
     void KillAll(bool complete);
     int KillTweensOf(const void* target, bool complete);
+    int KillTweensOf(std::vector<const void*> targets, bool complete);
 
     // Random numbers for shakes; seedable so runs repeat exactly.
     std::mt19937& Random() { return m_random; }

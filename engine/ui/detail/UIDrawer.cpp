@@ -12,28 +12,41 @@
 
 namespace Engine::detail {
 
-std::shared_ptr<Texture2D> UIDrawer::AtlasOf(Font& f) {
+const std::shared_ptr<Texture2D>& UIDrawer::PageTexture(Font& f, int page) {
     Atlas& a = m_atlases[&f];
-    if (a.texture && a.version == f.AtlasVersion()) return a.texture;
-    const int n = Font::kAtlasSize;
-    if (!a.texture) {
-        a.texture = std::make_shared<Texture2D>(n, n);
-        a.texture->SetFilterMode(FilterMode::Bilinear);
-        a.texture->SetWrapMode(TextureWrapMode::Clamp);
+    if (a.pages.size() <= static_cast<size_t>(page)) a.pages.resize(static_cast<size_t>(page) + 1);
+    Page& p = a.pages[static_cast<size_t>(page)];
+    if (!p.texture) {
+        const int n = Font::kAtlasSize;
+        p.texture = std::make_shared<Texture2D>(n, n);
+        p.texture->SetFilterMode(FilterMode::Bilinear);
+        p.texture->SetWrapMode(TextureWrapMode::Clamp);
     }
-    // The atlas keeps rows from the top, textures from the bottom.
-    std::vector<Color32> px(static_cast<size_t>(n) * n);
-    const auto& cov = f.AtlasPixels();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            px[static_cast<size_t>(n - 1 - y) * n + x] = Color32{255, 255, 255, cov[static_cast<size_t>(y) * n + x]};
-    a.texture->SetPixels32(std::move(px));
-    a.texture->Apply();
-    a.version = f.AtlasVersion();
-    return a.texture;
+    return p.texture;
 }
 
-void UIDrawer::Quad(const std::shared_ptr<Texture2D>& tex, Vector2 lo, Vector2 hi, Vector4 uv, const Color& c) {
+void UIDrawer::Upload(Font& f) {
+    Atlas& a = m_atlases[&f];
+    const int n = Font::kAtlasSize;
+    for (size_t i = 0; i < a.pages.size() && i < static_cast<size_t>(f.PageCount()); ++i) {
+        Page& p = a.pages[i];
+        if (!p.texture || p.version == f.PageVersion(static_cast<int>(i))) continue;
+        // The atlas keeps rows from the top, textures from the bottom.
+        std::vector<Color32> px(static_cast<size_t>(n) * n);
+        const auto& cov = f.PagePixels(static_cast<int>(i));
+        for (int y = 0; y < n; ++y) {
+            const uint8_t* row = &cov[static_cast<size_t>(y) * n];
+            Color32* dst = &px[static_cast<size_t>(n - 1 - y) * n];
+            for (int x = 0; x < n; ++x) dst[x] = Color32{255, 255, 255, row[x]};
+        }
+        p.texture->SetPixels32(std::move(px));
+        p.texture->Apply();
+        p.version = f.PageVersion(static_cast<int>(i));
+    }
+}
+
+void UIDrawer::Quad(const std::shared_ptr<Texture2D>& tex, const RectTransform::ScreenMap& map, Vector2 lo, Vector2 hi,
+                    Vector4 uv, const Color& c) {
     auto& out = *m_out;
     bool sameClip = !out.empty() && out.back().clip.x == m_clip.x && out.back().clip.y == m_clip.y &&
                     out.back().clip.width == m_clip.width && out.back().clip.height == m_clip.height;
@@ -41,18 +54,36 @@ void UIDrawer::Quad(const std::shared_ptr<Texture2D>& tex, Vector2 lo, Vector2 h
         OverlayDraw d;
         d.texture = tex;
         d.clip = m_clip;
+        d.vertices.reserve(64);
         out.push_back(std::move(d));
     }
     auto& v = out.back().vertices;
-    v.push_back({{lo.x, lo.y}, {uv.x, uv.y}, c});
-    v.push_back({{hi.x, lo.y}, {uv.z, uv.y}, c});
-    v.push_back({{hi.x, hi.y}, {uv.z, uv.w}, c});
-    v.push_back({{lo.x, hi.y}, {uv.x, uv.w}, c});
+    v.push_back({map(lo), {uv.x, uv.y}, c});
+    v.push_back({map({hi.x, lo.y}), {uv.z, uv.y}, c});
+    v.push_back({map(hi), {uv.z, uv.w}, c});
+    v.push_back({map({lo.x, hi.y}), {uv.x, uv.w}, c});
 }
 
-void UIDrawer::DrawGraphic(Graphic& g, Font* font) {
-    RectTransform* rt = g.GetRectTransform();
-    if (!rt) return;
+void UIDrawer::DrawText(Text& text, const RectTransform::ScreenMap& map, Font& font, const Color& c) {
+    const Text::Layout& layout = text.LayoutText();
+    Canvas* canvas = text.GetCanvas();
+    float canvasScale = canvas ? canvas->ScaleFactor() : 1.0f;
+    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.m_fontSize) * canvasScale)));
+    // Baked pixels to the text's own units.
+    const float unit = static_cast<float>(std::max(text.m_fontSize, 1)) / static_cast<float>(px);
+    const float A = static_cast<float>(Font::kAtlasSize);
+    for (auto& pg : layout.glyphs) {
+        const Font::Glyph& gl = font.GetGlyph(pg.codepoint, px);
+        if (gl.width == 0 || gl.height == 0) continue;
+        Vector2 lo(pg.pen.x + gl.left * unit, pg.pen.y + (gl.top - static_cast<float>(gl.height)) * unit);
+        Vector2 hi(lo.x + static_cast<float>(gl.width) * unit, pg.pen.y + gl.top * unit);
+        // Texture rows run from the bottom: atlas row y is texture row A - 1 - y.
+        Quad(PageTexture(font, gl.page), map, lo, hi,
+             {gl.x / A, 1 - (gl.y + gl.height) / A, (gl.x + gl.width) / A, 1 - gl.y / A}, c);
+    }
+}
+
+void UIDrawer::DrawGraphic(Graphic& g, const RectTransform::Placement& placed, Font* font) {
     Color c = g.EffectiveColor();
     if (c.a <= 0) return;
     m_clip = {};
@@ -62,31 +93,16 @@ void UIDrawer::DrawGraphic(Graphic& g, Font* font) {
         m_clip = {x0, y0, static_cast<int>(std::ceil(clip->x + clip->width)) - x0,
                   static_cast<int>(std::ceil(clip->y + clip->height)) - y0};
     }
-    Rect r = rt->ScreenRect();
+    const RectTransform::ScreenMap& map = placed.map;
+    Rect r = placed.rect;  // its own space
     if (auto* text = dynamic_cast<Text*>(&g)) {
-        if (!font || text->m_text.empty()) return;
-        Text::Layout layout = text->LayoutText();
-        Vector2 unit = rt->LocalToScreen({1, 1}) - rt->LocalToScreen({0, 0});
-        int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->m_fontSize) * std::fabs(unit.y))));
-        for (auto& pg : layout.glyphs) font->GetGlyph(pg.codepoint, px);  // bake first: baking may restart the atlas
-        auto atlas = AtlasOf(*font);
-        const float A = static_cast<float>(Font::kAtlasSize);
-        float k = std::fabs(unit.x) / std::max(std::fabs(unit.y), 1e-6f);  // a text squashed sideways stays squashed
-        for (auto& pg : layout.glyphs) {
-            const Font::Glyph& gl = font->GetGlyph(pg.codepoint, px);
-            if (gl.width == 0 || gl.height == 0) continue;
-            Vector2 pen = rt->LocalToScreen(pg.pen);
-            Vector2 lo(pen.x + gl.left * k, pen.y + gl.top - static_cast<float>(gl.height));
-            Vector2 hi(lo.x + static_cast<float>(gl.width) * k, pen.y + gl.top);
-            // Texture rows run from the bottom: atlas row y is texture row A - 1 - y.
-            Quad(atlas, lo, hi, {gl.x / A, 1 - (gl.y + gl.height) / A, (gl.x + gl.width) / A, 1 - gl.y / A}, c);
-        }
+        if (font && !text->m_text.empty()) DrawText(*text, map, *font, c);
         return;
     }
     if (auto* raw = dynamic_cast<RawImage*>(&g)) {
         if (!raw->m_texture) return;
         Vector4 u = raw->m_uvRect;
-        Quad(raw->m_texture, r.Min(), r.Max(), {u.x, u.y, u.x + u.z, u.y + u.w}, c);
+        Quad(raw->m_texture, map, r.Min(), r.Max(), {u.x, u.y, u.x + u.z, u.y + u.w}, c);
         return;
     }
     if (auto* img = dynamic_cast<Image*>(&g)) {
@@ -98,20 +114,35 @@ void UIDrawer::DrawGraphic(Graphic& g, Font* font) {
                 Vector2 lo = r.Min() + (r.Size() - size) * 0.5f;
                 r = {lo.x, lo.y, size.x, size.y};
             }
-            Quad(img->m_sprite->GetTexture(), r.Min(), r.Max(), img->m_sprite->UV(), c);
+            Quad(img->m_sprite->GetTexture(), map, r.Min(), r.Max(), img->m_sprite->UV(), c);
         } else {
-            Quad(nullptr, r.Min(), r.Max(), {0, 0, 1, 1}, c);
+            Quad(nullptr, map, r.Min(), r.Max(), {0, 0, 1, 1}, c);
         }
     }
 }
 
+// In drawing order (UISystem::GraphicsOf), placing each level once.
+void UIDrawer::Walk(GameObject* go, const RectTransform::Placement* parent, Font* font) {
+    if (!go->ActiveInHierarchy()) return;
+    auto* rt = dynamic_cast<RectTransform*>(go->GetTransform());
+    RectTransform::Placement placed;
+    if (rt) {
+        placed = rt->PlaceUnder(parent);
+        for (auto& comp : go->Components())
+            if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->Enabled()) DrawGraphic(*g, placed, font);
+    }
+    for (Transform* t : go->GetTransform()->Children()) Walk(t->GetGameObject(), rt ? &placed : nullptr, font);
+}
+
 void UIDrawer::Build(const std::vector<Canvas*>& canvases, Font* font, std::vector<OverlayDraw>& out) {
     m_out = &out;
+    // Between builds nothing holds a glyph: the one place to start the atlas over.
+    if (font) font->Trim(kMaxAtlasPages);
     for (Canvas* c : canvases) {
         if (c->m_renderMode == RenderMode::WorldSpace) continue;  // not part of the screen overlay
-        for (Graphic* g : UISystem::GraphicsOf(c))
-            if (g->IsActiveAndEnabled()) DrawGraphic(*g, font);
+        Walk(c->GetGameObject(), nullptr, font);
     }
+    if (font) Upload(*font);
     m_out = nullptr;
 }
 

@@ -39,6 +39,19 @@ TEST_F(Scenes, SingleUnloadsEverythingButTheSurvivorsAdditiveKeeps) {
     EXPECT_NE(FindGameObject("menuThing"), nullptr);
     EXPECT_EQ(FindGameObject("keeper"), keeper);
     EXPECT_EQ(keeper->GetScene(), SceneManager::SurvivingScene());
+
+    // Moved into a loaded scene, a survivor goes with it, children and all;
+    // a child is not moved on its own.
+    GameObject* child = GameObject::Create("child");
+    child->GetTransform()->SetParent(keeper->GetTransform());
+    EXPECT_FALSE(SceneManager::MoveGameObjectToScene(child, SceneManager::GetActiveScene()));
+    ASSERT_TRUE(SceneManager::MoveGameObjectToScene(keeper, SceneManager::GetActiveScene()));
+    EXPECT_EQ(child->GetScene(), SceneManager::GetActiveScene());
+    Ref<GameObject> keeperRef(keeper), childRef(child);
+    SceneManager::LoadScene("Level", LoadSceneMode::Single);
+    runtime.Frame();
+    EXPECT_FALSE(keeperRef);
+    EXPECT_FALSE(childRef);
 }
 
 TEST_F(Scenes, AsyncLoadBuildsAtFrameEndAndReportsDoneLater) {

@@ -24,8 +24,8 @@ struct Case {
 const Case kCases[] = {
     {"tap", "0 tap 100 100",
      "Possible Failed Idle", "Possible Idle", "", "Possible Ended Tap Idle", 0},
-    {"down and up in one frame are seen by events, not by polling", "0 down 1 100 100\n0 up 1",
-     "Possible Failed Idle", "", "", "Possible Ended Tap Idle", 0},
+    {"down and up in one frame are held down for one frame, so polling sees them", "0 down 1 100 100\n0 up 1",
+     "Possible Failed Idle", "Possible Idle", "", "Possible Ended Tap Idle", 0},
     {"hold", "0 hold 100 100 1",
      "Possible Failed Idle", "Possible Idle", "", "Possible Failed Idle", 0},
     {"drag past the threshold", "0 drag 100 100 200 100 0.5",
@@ -96,12 +96,14 @@ TEST_F(Gestures, CancelHandsThePointersBackForGood) {
 }
 
 // A handler that cancels the gesture it hears ends that gesture there: no
-// transform, no completion, whether it cancels at Began or at a brief Possible.
+// transform, no completion, whether it cancels at Began or at Possible.
 TEST_F(Gestures, ACancelFromItsOwnHandlerEndsTheGestureAtOnce) {
     Play("0 drag 100 100 200 100 0.3\n0.5 down 1 100 100\n0.5 up 1");
     Rig rig;
+    int possibles = 0;
     rig.one->StateChanged.Add([&](GestureState s, GestureState) {
-        if (s == GestureState::Began || (s == GestureState::Possible && rig.one->NumPointers() == 0)) rig.one->Cancel();
+        if (s == GestureState::Possible) ++possibles;
+        if (s == GestureState::Began || (s == GestureState::Possible && possibles == 2)) rig.one->Cancel();
     });
     rig.Run(60);
     EXPECT_EQ(GestureLog::Join(rig.oneLog.events), "Possible Began Cancelled Idle Possible Cancelled Idle");
@@ -170,6 +172,31 @@ TEST(Sources, ASourceTakenAwayCancelsItsFingers) {
     EXPECT_EQ(GestureLog::Join(rig.tapLog.events), "Possible Failed Idle");
     rig.Run(1);
     EXPECT_TRUE(InputSystem::Get().Pointers().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Thresholds are in points (1/160 inch): 12 px of finger jitter is a tap on
+// a 480 dpi phone, while on an unknown display (a point is a pixel) it
+// turns into a drag.
+TEST(GestureThresholds, AreInPointsOfTheDisplay) {
+    struct { float dpi; const char* one; const char* tap; } cases[] = {
+        {0, "Possible Began Changed T Ended C Idle", "Possible Ended Tap Idle"},
+        {480, "Possible Failed Idle", "Possible Ended Tap Idle"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        Runtime runtime;
+        InputSystem::Get().SetScreenDpi(c.dpi);
+        std::string error;
+        InputSystem::Get().AddSource(ScriptedInput::Parse("0 drag 100 100 112 100 0.2", error));
+        Rig rig;
+        rig.Run(30);
+        EXPECT_EQ(GestureLog::Join(rig.oneLog.events), c.one);
+        EXPECT_EQ(GestureLog::Join(rig.tapLog.events), c.tap);
+    }
 }
 
 } // namespace

@@ -100,8 +100,9 @@ TEST(Script, BadLinesAreRefusedWithTheirNumber) {
 TEST(Script, ClickTapsAUIObjectByPathAndReportsAMissingOne) {
     Runtime runtime;
     LogCapture log;
-    InputSystem::Get().SetPathResolver([](const std::string& path) -> std::optional<Vector2> {
+    InputSystem::Get().SetPathResolver([](const std::string& path, std::string& error) -> std::optional<Vector2> {
         if (path == "Canvas/Main UI/Start") return Vector2(150, 60);
+        error = "no UI object at '" + path + "'";
         return std::nullopt;
     });
     std::string error;

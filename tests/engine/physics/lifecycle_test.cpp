@@ -164,6 +164,44 @@ TEST_F(Life, PooledParkedBodyIsInvisibleUntilItComesBack) {
     EXPECT_TRUE(seen(Vector3(0, 2, 0)).empty());
 }
 
+// A loose cube asleep on a resting voxel falls once the voxel goes from under
+// it, whichever way it goes: nothing else would wake the cube.
+TEST_F(Life, CubeAsleepOnASupportFallsWhenTheSupportGoes) {
+    struct Case {
+        const char* how;
+        void (*take)(GameObject*, Runtime&);
+        float below;  // where the cube is two seconds later
+    };
+    const Case cases[] = {
+        {"shrunk to nothing", [](GameObject* s, Runtime& rt) {
+             for (int i = 11; i >= 0; --i) {  // as a scale tween does it
+                 s->GetTransform()->SetLocalScale(Vector3(static_cast<float>(i) / 12.0f));
+                 rt.Frame();
+             }
+         }, -1.0f},
+        {"box made small",  // the cube comes to lie on what is left
+         [](GameObject* s, Runtime&) { s->GetComponent<BoxCollider>()->SetSize(Vector3(0.02f)); }, 0.12f},
+        {"collider disabled",
+         [](GameObject* s, Runtime&) { s->GetComponent<BoxCollider>()->SetEnabled(false); }, -1.0f},
+        {"deactivated", [](GameObject* s, Runtime&) { s->SetActive(false); }, -1.0f},
+        {"destroyed", [](GameObject* s, Runtime&) { Destroy(s); }, -1.0f},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        x += 2;
+        Rigidbody* support = Voxel("support", Vector3(x, 0, 0));
+        Rigidbody* cube = Voxel("cube", Vector3(x, 0.3f, 0));
+        cube->SetUseGravity(true);
+        runtime.RunFrames(120);  // lands, sleeps, and the support rests on its own again
+        ASSERT_TRUE(cube->IsSleeping());
+        ASSERT_NEAR(cube->GetTransform()->Position().y, 0.2f, 0.01f);
+        c.take(support->GetGameObject(), runtime);
+        runtime.RunFrames(100);  // two seconds
+        EXPECT_LT(cube->GetTransform()->Position().y, c.below);
+    }
+}
+
 TEST_F(Life, BodiesFollowParentMovesAndReparenting) {
     GameObject* root = GameObject::Create("model");
     Rigidbody* rb = Voxel("cell", Vector3(0));

@@ -35,12 +35,27 @@ TEST_F(Queries, OverlapSphereIsExactAgainstRotatedBoxes) {
     EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(1.6f, 0, 0), 0.25f)), (List{"box"}));
 }
 
-TEST_F(Queries, QueriesSeeBodiesWherePhysicsMovedThem) {
+TEST_F(Queries, QueriesSeeBodiesWherePhysicsOrGameCodeMovedThem) {
     Rigidbody* rb = Voxel("mover", Vector3(0));
+    Rigidbody* child = Voxel("child", Vector3(0, 5, 0));
+    GameObject* root = GameObject::Create("root");
+    child->GetTransform()->SetParent(root->GetTransform(), true);
     rb->SetVelocity(Vector3(0, 0, 10));
     runtime.RunFrames(10);  // 2 m along z
     EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 0.2f).empty());
     EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0, 0, 2), 0.2f)), (List{"mover"}));
+
+    // Moved by game code since the last step (a tween in the frame, the
+    // model's root moved): seen where they are now, by both queries.
+    rb->SetVelocity(Vector3(0));
+    rb->GetTransform()->SetPosition(Vector3(3, 0, 0));
+    root->GetTransform()->SetPosition(Vector3(0, -5, 3));  // the child to (0, 0, 3)
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0, 0, 2), 0.2f).empty());
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(3, 0, 0), 0.2f)), (List{"mover"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "child");
+    EXPECT_NEAR(hit.distance, 2.9f, 0.01f);
 }
 
 TEST_F(Queries, RaycastFindsTheNearestColliderOnTheMask) {

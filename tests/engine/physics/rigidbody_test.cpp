@@ -110,6 +110,18 @@ TEST_F(Bodies, TwoWeightlessBodiesPassThroughEachOtherUntilOneGetsGravity) {
     still->SetUseGravity(true);
     runtime.RunFrames(6);  // contacts push out a tenth of the overlap per step
     EXPECT_GT(mover->GetTransform()->Position().x - still->GetTransform()->Position().x, 0.17f);
+
+    // Weightless again, in touch: the contact goes with the gravity, and the
+    // mover passes through once more.
+    still->SetUseGravity(false);
+    still->SetVelocity(Vector3(0));
+    still->SetPosition(Vector3(0));
+    mover->SetPosition(Vector3(-0.15f, 0, 0));
+    runtime.Frame();
+    mover->SetVelocity(Vector3(2, 0, 0));
+    runtime.RunFrames(25);
+    EXPECT_GT(mover->GetTransform()->Position().x, 0.5f);
+    EXPECT_EQ(still->GetTransform()->Position(), Vector3(0));
 }
 
 TEST_F(Bodies, WeightlessBodyStillCollidesWithScenery) {

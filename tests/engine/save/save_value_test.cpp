@@ -93,11 +93,11 @@ TEST(SaveValues, ValuesOfTheWrongShapeAreReportedAndKept) {
         {"null", as((float*)nullptr), "number"},
         {"3", as((std::string*)nullptr), "text"},
         {"\"Banana\"", as((Fruit*)nullptr), "'Banana' is not a member"},
+        {"999", as((Fruit*)nullptr), "999 is not a member"},
+        {"18446744073709551615", as((int64_t*)nullptr), "whole number"},
+        {"-1", as((uint64_t*)nullptr), "whole number"},
         {"{\"a\": 1}", as((std::vector<Fruit>*)nullptr), "list"},
-        {"[0, \"x\"]", as((std::vector<Fruit>*)nullptr), "[1]"},
-        {"[[0, 1], [7]]", as((std::map<Fruit, Fruit>*)nullptr), "[1]: expected a [key, value] pair"},
         {"[1, 2]", as((Pick*)nullptr), "record"},
-        {"{\"index\": \"x\"}", as((Pick*)nullptr), "index"},
         {"{not json", as((Pick*)nullptr), "not JSON"},
     };
     TempDir dir;
@@ -111,6 +111,62 @@ TEST(SaveValues, ValuesOfTheWrongShapeAreReportedAndKept) {
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
         EXPECT_NE(log.Lines()[0].text.find("\"k\""), std::string::npos) << log.Lines()[0].text;
         EXPECT_NE(log.Lines()[0].text.find(c.why), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(s.Get("k")->json, c.json);
+    }
+}
+
+TEST(SaveValues, UnsignedNumbersKeepTheirValue) {
+    TempDir dir;
+    SaveStore s(dir.File("save.db"));
+    ASSERT_TRUE(SaveValue(s, "big", uint64_t{18446744073709551615u}));
+    EXPECT_EQ(LoadValue<uint64_t>(s, "big"), uint64_t{18446744073709551615u});
+    EXPECT_EQ(LoadValue<int64_t>(s, "big"), std::nullopt) << "never read as -1";
+}
+
+// A part that cannot be read costs that part alone: the rest of the value
+// loads, one line names the key and what was left out, and the stored text
+// stays as it was until the next save of the key.
+TEST(SaveValues, OneBadElementCostsOnlyThatElement) {
+    struct Case {
+        const char* json;
+        std::function<std::string(const SaveStore&)> load;  // the value loaded, as text
+        const char* expected;
+        const char* dropped;
+    };
+    auto pairs = [](const SaveStore& s) {
+        std::string out;
+        auto loaded = LoadValue<std::map<Fruit, Fruit>>(s, "k");
+        for (auto& [k, v] : *loaded) out += EnumName(k) + ">" + EnumName(v) + " ";
+        return out;
+    };
+    auto list = [](const SaveStore& s) {
+        std::string out;
+        auto loaded = LoadValue<std::vector<Fruit>>(s, "k");
+        for (Fruit f : *loaded) out += EnumName(f) + " ";
+        return out;
+    };
+    auto pick = [](const SaveStore& s) {
+        Pick p = *LoadValue<Pick>(s, "k", Pick{1, Fruit::Pear, false, 2.0f});
+        return std::to_string(p.index) + " " + EnumName(p.fruit) + " " + std::to_string(p.fill);
+    };
+    std::vector<Case> cases = {
+        {"[[0, 7], [7, 7], [-1, \"Teal\"]]", pairs, "Apple>Pear Pear>Pear ", "[2].value: 'Teal' is not a member"},
+        {"[[0, 1], [7]]", pairs, "", "[0].value: 1 is not a member, left out; [1]: expected a [key, value] pair, left out"},
+        {"[[999, 0], [7, 0]]", pairs, "Pear>Apple ", "[0].key: 999 is not a member"},
+        {"[0, \"x\", 7, 3.5]", list, "Apple Pear ", "[1]: 'x' is not a member, left out; [3]: expected an enumeration value"},
+        {"{\"index\": \"x\", \"fruit\": 0, \"fill\": true}", pick, "1 Apple 1", "index: expected a whole number"},
+    };
+    TempDir dir;
+    SaveStore s(dir.File("save.db"));
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        ASSERT_TRUE(s.Put("k", "test", c.json));
+        LogCapture log;
+        EXPECT_EQ(c.load(s), c.expected);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find("\"k\""), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(c.dropped), std::string::npos) << log.Lines()[0].text;
         EXPECT_EQ(s.Get("k")->json, c.json);
     }
 }

@@ -237,6 +237,16 @@ TEST_F(TweenFixture, ADestroyedTargetEndsItsTweenWithoutCompleting) {
     runtime.Frame();
     EXPECT_EQ(a->LocalScale(), Vector3(1));
     EXPECT_TRUE(other->IsPlaying());
+
+    // Many targets at once: the same, for each of them.
+    Transform* c = GameObject::Create("c")->GetTransform();
+    Tweens::Scale(a, 2.0f, 1.0f);
+    Tweens::LocalMove(c, {1, 0, 0}, 1.0f);
+    EXPECT_EQ(Tweens::KillTweensOf(std::vector<const Object*>{c, a}), 2);
+    runtime.Frame();
+    EXPECT_EQ(a->LocalScale(), Vector3(1));
+    EXPECT_EQ(c->LocalPosition(), Vector3(0));
+    EXPECT_TRUE(other->IsPlaying());
 }
 
 namespace {

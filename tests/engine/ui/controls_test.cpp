@@ -64,4 +64,36 @@ TEST_F(Controls, AVerticalSliderReadsTheHeight) {
     EXPECT_FLOAT_EQ(s->Value(), 0.25f);
 }
 
+// A control stays pressed while any finger that pressed it holds it, and
+// one that takes no input never shows pressed.
+TEST_F(Controls, PressedLastsUntilTheLastFingerLiftsAndNeedsInteractable) {
+    GameObject* go = Box("Fire", canvas->GetGameObject(), {0, 0}, {200, 100});
+    go->AddComponent<Image>();
+    auto* b = go->AddComponent<Button>();
+    Play("0 down 1 380 300\n0.1 down 2 420 300\n0.2 up 1\n0.4 up 2\n0.6 down 3 400 300", 18);  // to 0.3 s
+    EXPECT_TRUE(b->IsPressed()) << "the second finger still holds it";
+    b->SetInteractable(false);
+    EXPECT_FALSE(b->IsPressed());
+    b->SetInteractable(true);
+    runtime.RunFrames(12);  // to 0.5 s
+    EXPECT_FALSE(b->IsPressed());
+    b->SetInteractable(false);
+    runtime.RunFrames(12);  // to 0.7 s
+    b->SetInteractable(true);
+    EXPECT_FALSE(b->IsPressed()) << "a press while it took no input does not count";
+}
+
+// The first finger on a slider moves it; a second one moves nothing until
+// the first lifts.
+TEST_F(Controls, ASliderFollowsOnlyTheFingerThatTookIt) {
+    GameObject* go = Box("Speed", canvas->GetGameObject(), {0, 0}, {200, 20});  // x 300..500
+    go->AddComponent<Image>();
+    auto* s = go->AddComponent<Slider>();
+    Play("0 down 1 350 300\n0.1 down 2 450 300\n0.2 move 2 480 300\n0.3 move 1 400 300\n0.5 up 1\n0.5 up 2", 25);
+    EXPECT_FLOAT_EQ(s->Value(), 0.5f);
+    EXPECT_GE(s->DraggingPointer(), 0);
+    runtime.RunFrames(10);
+    EXPECT_EQ(s->DraggingPointer(), -1);
+}
+
 } // namespace

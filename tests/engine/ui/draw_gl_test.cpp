@@ -105,4 +105,42 @@ TEST_F(Draw, AHigherCanvasCoversALowerOneAndSpritesAndRawImagesShowTheirTexels) 
     EXPECT_EQ(At(55, 120), (Color32{0, 0, 255, 255}));
 }
 
+// What is drawn is what is hit: a mirrored picture shows mirrored, a
+// turned bar shows and takes pointers turned, and a canvas on the system
+// overlay layer lies over the highest ordinary order.
+TEST_F(Draw, MirroredTurnedAndSystemOverlayGraphicsDrawAndHitAsTheyShow) {
+    auto tex = std::make_shared<Texture2D>(2, 1);
+    tex->SetPixel(0, 0, Color(0, 0, 1));
+    tex->SetPixel(1, 0, Color(1, 1, 0));
+    tex->Apply();
+    GameObject* arrow = Box("Arrow", canvas->GetGameObject(), {-100, 0}, {80, 40});  // x 20..100
+    arrow->AddComponent<RawImage>()->m_texture = tex;
+    arrow->GetTransform()->SetLocalScale({-1, 1, 1});
+    GameObject* bar = Panel("Bar", canvas->GetGameObject(), {60, 0}, {100, 10}, Color(0, 1, 0));  // centre (220, 120)
+    bar->GetTransform()->SetLocalRotation(AngleAxis(90, Vector3(0, 0, 1)));
+    Canvas* high = MakeCanvas("Framework", 32767);
+    Panel("Screen", high->GetGameObject(), {0, 80}, {60, 40}, Color(1, 0, 0));  // centre (160, 200)
+    Canvas* ads = MakeCanvas("Ads", 0);
+    ads->m_sortingLayerName = Canvas::kSystemOverlayLayer;
+    Panel("Card", ads->GetGameObject(), {0, 80}, {30, 20}, Color(1, 1, 1));
+    Shoot();
+
+    EXPECT_EQ(At(40, 120), (Color32{255, 255, 0, 255})) << "mirrored: the right texel on the left";
+    EXPECT_EQ(At(80, 120), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(220, 160), (Color32{0, 255, 0, 255})) << "the turned bar stands upright";
+    EXPECT_EQ(At(260, 120).g, 0);
+    EXPECT_EQ(At(160, 200), (Color32{255, 255, 255, 255})) << "the overlay card is on top";
+    EXPECT_EQ(At(180, 200), (Color32{255, 0, 0, 255}));
+
+    auto hit = [](Vector2 p) {
+        Graphic* g = UISystem::Get().RaycastTop(p);
+        return g ? g->GetGameObject()->Name() : std::string("-");
+    };
+    EXPECT_EQ(hit({220, 160}), "Bar");
+    EXPECT_EQ(hit({260, 120}), "-");
+    EXPECT_EQ(hit({40, 120}), "Arrow");
+    EXPECT_EQ(hit({160, 200}), "Card");
+    EXPECT_EQ(hit({180, 200}), "Screen");
+}
+
 } // namespace

@@ -88,19 +88,33 @@ TEST_F(Texts, TruncatesLinesThatDoNotFitAndAligns) {
     EXPECT_NEAR(l.glyphs[0].pen.y, -lh * 1.25f + lh - font->Ascent(20), 1e-3f);
 }
 
-TEST_F(Texts, GlyphsAreBakedOnceIntoTheAtlas) {
+TEST_F(Texts, GlyphsAreBakedOnceIntoTheAtlasAndAFullPageIsNeverOverwritten) {
     EXPECT_TRUE(font->HasGlyph(0xFC));  // ü
     const Font::Glyph a = font->GetGlyph('A', 32);
-    uint64_t v = font->AtlasVersion();
+    uint64_t v = font->PageVersion(a.page);
     EXPECT_GT(a.width, 10);
     EXPECT_GT(a.top, 15.0f);
-    int ink = 0;
-    for (int y = a.y; y < a.y + a.height; ++y)
-        for (int x = a.x; x < a.x + a.width; ++x) ink += font->AtlasPixels()[static_cast<size_t>(y) * Font::kAtlasSize + x] > 128;
-    EXPECT_GT(ink, 20);
+    auto ink = [&](const Font::Glyph& g) {
+        int n = 0;
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x = g.x; x < g.x + g.width; ++x)
+                n += font->PagePixels(g.page)[static_cast<size_t>(y) * Font::kAtlasSize + x] > 128;
+        return n;
+    };
+    const int inkA = ink(a);
+    EXPECT_GT(inkA, 20);
     const Font::Glyph again = font->GetGlyph('A', 32);
     EXPECT_EQ(again.x, a.x);
-    EXPECT_EQ(font->AtlasVersion(), v);
+    EXPECT_EQ(font->PageVersion(a.page), v);
+    // Big glyphs until the page is full: a second page opens, the first keeps its pixels.
+    for (int size = 100; font->PageCount() == 1 && size < 400; size += 10)
+        for (uint32_t cp = 'A'; cp <= 'Z'; ++cp) font->GetGlyph(cp, size);
+    ASSERT_EQ(font->PageCount(), 2);
+    EXPECT_EQ(ink(a), inkA);
+    EXPECT_EQ(font->GetGlyph('A', 32).page, a.page);
+    font->Trim(1);
+    EXPECT_EQ(font->PageCount(), 1);
+    EXPECT_EQ(ink(font->GetGlyph('A', 32)), inkA) << "baked afresh after the trim";
     std::string error;
     EXPECT_FALSE(Font::LoadFile(std::string(VW_TEST_DATA) + "/engine/ui/Resources/UI/Anim/Spin.asset", error));
     EXPECT_NE(error.find("is not a TrueType font"), std::string::npos);

@@ -92,8 +92,9 @@ TEST_F(ItemTest, TweenTransitionsPlayInUnscaledTimeAndLandOnTheirEnds) {
          {0.8f, 0, 0}, {0.1f, 0, 0}},
         {"scale", TRANSITION_TYPE::SCALE, [](MUIItem* i) { return i->GetTransform()->LocalScale(); }, {1, 1, 1},
          {0.5f, 0.5f, 0.5f}},
-        {"move", TRANSITION_TYPE::MOVE, [](MUIItem* i) { return i->GetTransform()->LocalPosition(); }, {0, 0, 0},
-         {0, -300, 0}},
+        // Where it is on the screen, not a position that the UI's layout ignores.
+        {"move", TRANSITION_TYPE::MOVE, [](MUIItem* i) { return Vector3(RT(i->go())->ScreenRect().Center(), 0); },
+         {0, 0, 0}, {0, -300, 0}},
     };
     Time::SetTimeScale(0.0f);  // the game is paused
     for (const auto& c : cases) {

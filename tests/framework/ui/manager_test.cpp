@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Selectable.h"
 #include "framework/core/ObjectPoolExtensions.h"
 #include "framework/ui/MDim.h"
 #include "framework/ui/MNotificationManager.h"
@@ -359,6 +360,50 @@ TEST_F(ManagerTest, MissingTemplatesAndNamesChangeNothing) {
     ui->ClosePopup();
     ui->hideLoading();
     EXPECT_EQ(popupCloses, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A MOVE transition moves the popup on the screen, where players see it.
+TEST_F(ManagerTest, AMovePopupSlidesInOnTheScreen) {
+    GameObject* t = MakeTemplate("Slides", true, [](GameObject* go) {
+        auto* item = go->GetComponent<MUIItem>();
+        item->transitionType = TRANSITION_TYPE::MOVE;
+        item->transitionDuration = 0.5f;
+        item->transitionStartVector = {0, -1000, 0};
+        item->transitionEndVector = {0, 0, 0};
+    });
+    MUIItem* p = ui->ShowPopup(t, true, false);
+    std::vector<float> ys;
+    for (int i = 0; i < 35; ++i) {
+        Frames(1);
+        ys.push_back(RT(p->go())->ScreenRect().Center().y);
+    }
+    EXPECT_LT(ys.front(), 0.0f) << "it starts below the screen";
+    for (size_t i = 1; i < 30; ++i) EXPECT_GT(ys[i], ys[i - 1]) << "frame " << i;
+    EXPECT_NEAR(ys.back(), 300.0f, 1e-3f) << "and lands in the middle";
+    EXPECT_EQ(p->uiState.current(), MUIItem::STATE::SHOW);
+}
+
+// The dim fades out for half a second after the last popup closes, but
+// what it uncovers takes taps at once.
+TEST_F(ManagerTest, AButtonUnderTheFadingDimTakesATapAtOnce) {
+    WithEvents();
+    GameObject* go = Child(MUIManager::uiCanvasTrans()->GetGameObject(), "Play");
+    RT(go)->m_anchorMin = RT(go)->m_anchorMax = {0, 0};
+    RT(go)->m_anchoredPosition = {100, 100};
+    go->AddComponent<Image>();
+    int clicks = 0;
+    go->AddComponent<Button>()->OnClick().Add([&] { ++clicks; });
+    MUIItem* p = ui->ShowPopup(PopupTemplate("Options"), true, true);
+    Frames(40);
+    ui->Close(p);
+    Frames(6);  // 0.1 s
+    ASSERT_TRUE(MUIManager::dim()->GetGameObject()->ActiveSelf()) << "still fading";
+    TapAt(RT(go)->ScreenRect().Center());
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "game/data/DataKey.h"
 #include "tests/game/data/GameDataFixture.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <set>
 
@@ -23,7 +25,17 @@ namespace {
 
 Data::DataKey& Keys() { return *Data::DataKey::instance(); }
 
-struct Storage : GameDataTest::GameData {};
+struct Storage : GameDataTest::GameData {
+    // Runs SQL on the store file with a connection of its own (no store open).
+    void Sql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+};
 
 } // namespace
 
@@ -158,8 +170,9 @@ TEST_F(Storage, GarbageStoreFileStartsWithDefaultsAndIsKept) {
     EXPECT_TRUE(DataStorageControl::IsBuyMap(Map::Park)) << "the fresh store keeps new saves";
 }
 
-// A key that holds something of another shape costs that key alone: it keeps
-// its first-start value, every other key loads, and the game goes on.
+// A key that holds something of another shape costs that key alone (and an
+// element that cannot be read costs that element alone): it keeps its
+// first-start value, every other key loads, and the game goes on.
 TEST_F(Storage, WrongTypedKeysFallBackAloneAndTheRestLoads) {
     Store().Put(Keys().MainKey(), "text", "\"Bus please\"");
     Store().Put(Keys().Option_Volume(), "text", "\"loud\"");
@@ -180,7 +193,9 @@ TEST_F(Storage, WrongTypedKeysFallBackAloneAndTheRestLoads) {
     EXPECT_EQ(DataStorageControl::MainRP().Value(), MainData{});
     EXPECT_TRUE(UserControl::MyOption().Volume);
     EXPECT_EQ(UserControl::MyOption().CameraZoom, 55.0f);
-    EXPECT_EQ(DataStorageControl::BuyMissileColorContainer(), (std::vector<Mis>{Mis::Frost, Mis::Shadow, Mis::Storm}));
+    EXPECT_EQ(DataStorageControl::BuyMissileColorContainer(),
+              (std::vector<Mis>{Mis::Acid, Mis::Nuke, Mis::Frost, Mis::Shadow, Mis::Storm}))
+        << "the readable elements of a list are kept";
     EXPECT_EQ(DataStorageControl::BuyMapContainer(), (std::vector<Map>{Map::Bridge, Map::Defalut}));
     EXPECT_FALSE(UserControl::MyOption().Shadow);
     EXPECT_EQ(UserControl::MyOption().BulletSpeed, 1234.5f);
@@ -188,6 +203,102 @@ TEST_F(Storage, WrongTypedKeysFallBackAloneAndTheRestLoads) {
 
     DataStorageControl::SetMainLevel(4);
     EXPECT_EQ(Engine::LoadValue<MainData>(Store(), Keys().MainKey())->VoxelLevel, 4) << "the next store mends the key";
+}
+
+// The unlocked pairs that still read survive a damaged element, in memory
+// and on disk after the next unlock.
+TEST_F(Storage, OneBadUnlockCostsOnlyThatUnlock) {
+    Store().Put(Keys().BuyBlockKey(), "map<enum,enum>", "[[2,4],[6,6],[7,\"Teal\"]]");
+    Restart();
+    Engine::LogCapture log;
+    LoadPlayerData();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "\"" + Keys().BuyBlockKey() + "\""), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Teal"), 1);
+    const DataStorageControl::CarColorMap kept{{Car::Car3, C::Red}, {Car::Policecar, C::OnlyOne}};
+    EXPECT_EQ(DataStorageControl::BuyBlockContainer(), kept);
+    ASSERT_TRUE(DataStorageControl::SaveAddCarAndColor(Car::Truck1, C::Green));
+    auto stored = Engine::LoadValue<DataStorageControl::CarColorMap>(Store(), Keys().BuyBlockKey());
+    EXPECT_EQ(stored, (DataStorageControl::CarColorMap{{Car::Car3, C::Red}, {Car::Policecar, C::OnlyOne}, {Car::Truck1, C::Green}}));
+}
+
+// A selection that no member or range has is clamped to the nearest valid
+// value with one line; the vehicle index follows the vehicle.
+TEST_F(Storage, StoredSelectionOutOfRangeIsClampedWithOneLine) {
+    struct Case {
+        const char* json;
+        MainData expected;
+    };
+    std::vector<Case> cases = {
+        {R"({"CurrentCarIndex": 999, "CarType": 999, "MapType": 9, "VoxelLevel": 2000000000})",
+         {9, Car::Truck2, C::Blue, Map::Cemetery, 5, false}},
+        {R"({"CurrentCarIndex": -5, "CarType": -5, "MapType": -1, "VoxelLevel": -3, "VoxelFill": true})",
+         {0, Car::Car1, C::Blue, Map::Defalut, 1, true}},
+        {R"({"CurrentCarIndex": 3, "CarType": 7, "ColorType": 99, "VoxelLevel": 4})", {7, Car::Bus, C::Blue, Map::Defalut, 4, false}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Store().Put(Keys().MainKey(), "record", c.json);
+        Restart();
+        Engine::LogCapture log;
+        LoadPlayerData();
+        EXPECT_EQ(DataStorageControl::MainRP().Value(), c.expected);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "\"" + Keys().MainKey() + "\""), 1);
+    }
+}
+
+// Another running copy saved an unlock since this copy loaded: both stay,
+// and this copy's lists show the other's unlock too.
+TEST_F(Storage, TwoRunningCopiesKeepEachOthersUnlocks) {
+    LoadPlayerData();
+    {
+        Engine::SaveStore other(File());
+        Engine::UpdateValue<std::vector<Map>>(other, Keys().BuyMapKey(), {Map::Defalut},
+                                              [](std::vector<Map>& l) { l.push_back(Map::Rooftop); });
+        Engine::UpdateValue<std::vector<Mis>>(other, Keys().BuyMissileColorKey(), {},
+                                              [](std::vector<Mis>& l) { l.push_back(Mis::Acid); });
+        Engine::SaveValue(other, Keys().MissileColorKey(), DataStorageControl::MissileColorMap{{Mis::Acid, C::Red}});
+        Engine::SaveValue(other, Keys().BuyBlockKey(), DataStorageControl::CarColorMap{{Car::Bus, C::Yellow}});
+    }
+    EXPECT_TRUE(DataStorageControl::SaveAddMap(Map::Bridge));
+    EXPECT_TRUE(DataStorageControl::BuyMissileColor(Mis::Nuke));
+    EXPECT_TRUE(DataStorageControl::SaveAddCarAndColor(Car::Car2, C::Green));
+    EXPECT_EQ(DataStorageControl::BuyMapContainer(), (std::vector<Map>{Map::Defalut, Map::Rooftop, Map::Bridge}));
+    EXPECT_TRUE(DataStorageControl::IsBuyMissileColor(Mis::Acid));
+    EXPECT_EQ(DataStorageControl::MissileColorContrainer(),
+              (DataStorageControl::MissileColorMap{{Mis::Acid, C::Red}, {Mis::Nuke, C::Blue}}));
+    EXPECT_EQ(DataStorageControl::BuyBlockContainer(),
+              (DataStorageControl::CarColorMap{{Car::Car2, C::Green}, {Car::Policecar, C::OnlyOne}, {Car::Bus, C::Yellow}}));
+    Restart();
+    LoadPlayerData();
+    EXPECT_EQ(DataStorageControl::BuyMapContainer(), (std::vector<Map>{Map::Defalut, Map::Rooftop, Map::Bridge}));
+    EXPECT_EQ(DataStorageControl::BuyMissileColorContainer(),
+              (std::vector<Mis>{Mis::Acid, Mis::Frost, Mis::Shadow, Mis::Storm, Mis::Nuke}));
+    EXPECT_TRUE(DataStorageControl::IsBuyBlock(Car::Bus));
+    EXPECT_TRUE(DataStorageControl::IsBuyBlock(Car::Car2));
+}
+
+// A store that cannot be written: the progress shows, and an unlock that
+// could not be saved is not shown as owned.
+TEST_F(Storage, FailedUnlockIsNotShownAsOwned) {
+    Engine::SaveValue(Store(), Keys().BuyMapKey(), std::vector<Map>{Map::Park});
+    runtime.reset();
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no space for saves'); END");
+    Start();
+    Engine::LogCapture log;
+    LoadPlayerData();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "progress is kept but cannot be saved"), 1);
+    EXPECT_FALSE(Store().Persistent());
+    EXPECT_TRUE(DataStorageControl::IsBuyMap(Map::Park));
+    EXPECT_FALSE(DataStorageControl::SaveAddMap(Map::Bridge));
+    EXPECT_FALSE(DataStorageControl::IsBuyMap(Map::Bridge));
+    EXPECT_FALSE(DataStorageControl::SaveAddCarAndColor(Car::Car2, C::Green));
+    EXPECT_FALSE(DataStorageControl::IsBuyBlock(Car::Car2));
+    EXPECT_FALSE(DataStorageControl::BuyMissileColor(Mis::Nuke));
+    EXPECT_FALSE(DataStorageControl::IsBuyMissileColor(Mis::Nuke));
+    EXPECT_FALSE(DataStorageControl::SetMainLevel(5));
+    EXPECT_EQ(DataStorageControl::MainRP().Value().VoxelLevel, 5) << "a choice stays for this run";
+    EXPECT_FALSE(UserControl::SetVolume(false));
 }
 
 TEST_F(Storage, DataKeyHasSixteenDistinctKeysWithoutASceneObject) {

@@ -3,6 +3,7 @@
 // the selected paint.
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/localization/LocalizationManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
@@ -131,4 +132,21 @@ TEST_F(Generating, UnfilledCarAtLevelFiveWithTheOnlyOnePaint) {
     EXPECT_NEAR(MVoxels::GetMax(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z) / edge, 31.0f, 1e-2f);
     ASSERT_NE(VoxelGenerator::CurrentMaterial, nullptr);
     EXPECT_EQ(VoxelGenerator::CurrentMaterial->Name(), "Car_Paint_Blue");
+}
+
+// The model belongs to the scene it was made for: a single-mode load of the
+// next scene takes it with every body, even if nothing disposed of it.
+TEST_F(Generating, TheModelGoesWithTheSceneItWasMadeIn) {
+    Engine::SceneManager::RegisterScene("GameScene", [](Engine::Scene&) {});
+    Engine::SceneManager::RegisterScene("MainScene", [](Engine::Scene&) {});
+    Engine::SceneManager::LoadScene("GameScene");
+    MVoxels::VoxelGroup* g = Generate(CarType::Car1, ColorType::Red, 2, false);
+    ASSERT_NE(g, nullptr);
+    Engine::Ref<Engine::GameObject> root(g->GetGameObject());
+    EXPECT_EQ(root->GetScene(), Engine::SceneManager::GetActiveScene());
+    ASSERT_FALSE(Engine::Physics::OverlapSphere(Engine::Vector3(0), 1e4f).empty());
+    Engine::SceneManager::LoadScene("MainScene");
+    runtime.Frame();
+    EXPECT_FALSE(root);
+    EXPECT_EQ(Engine::Physics::OverlapSphere(Engine::Vector3(0), 1e4f).size(), 0u) << "live bodies left";
 }
