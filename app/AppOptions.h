@@ -11,6 +11,7 @@ struct AppOptions {
     int frames = 0;  // 0: until closed (window) or 600 (headless)
     std::string script;
     std::string screenshot;
+    std::string uiTree;  // after the last frame: every active UI object, one JSON line each
     std::string saveDir;
     uint64_t seed = 0;
     bool verbose = false;  // information lines of the log too, not only warnings and errors

@@ -1,5 +1,6 @@
 #include "app/Launcher.h"
 
+#include "app/UITree.h"
 #include "app/VoxelizeCommand.h"
 
 #include "engine/ads/AdNetwork.h"
@@ -50,6 +51,16 @@ void StartGame(const AppOptions& o) {
     }
     Kelvo::Manager::RegisterGame();
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
+}
+
+// What the run leaves behind after its last frame: the UI tree, then the screenshot.
+int Finish(const AppOptions& o, int width, int height) {
+    if (!o.uiTree.empty()) {
+        std::string error;
+        if (!WriteUITree(o.uiTree, error)) return Fail("cannot write the UI tree: " + error);
+    }
+    if (!o.screenshot.empty()) return WriteScreenshot(o.screenshot, width, height);
+    return 0;
 }
 
 bool IsPngName(const std::string& file) {
@@ -105,8 +116,7 @@ int Launch(const AppOptions& o) {
         }
         StartGame(o);
         for (int i = 0; i < frames && !runtime.quitRequested; ++i) runtime.Frame();
-        if (!o.screenshot.empty()) return WriteScreenshot(o.screenshot, o.width, o.height);
-        return 0;
+        return Finish(o, o.width, o.height);
     }
 
     Engine::Window::Options wo;
@@ -123,8 +133,7 @@ int Launch(const AppOptions& o) {
         window->LimitFrameRate(Engine::Application::TargetFrameRate());
         if (o.frames > 0 && ++frame >= o.frames) break;
     }
-    if (!o.screenshot.empty()) return WriteScreenshot(o.screenshot, window->Width(), window->Height());
-    return 0;
+    return Finish(o, window->Width(), window->Height());
 }
 
 } // namespace VoxelWreck

@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames, "Stop after N frames (headless default 600)")->check(CLI::Range(1, 100000000));
     cli.add_option("--script", o.script, "Play timed input from FILE (see README)");
     cli.add_option("--screenshot", o.screenshot, "Render the last frame to FILE.png");
+    cli.add_option("--ui-tree", o.uiTree,
+                   "After the last frame, write every active UI object (path, rect, interactable, text, type) "
+                   "to FILE.json, one JSON object per line");
     cli.add_option("--save-dir", o.saveDir, "Folder of the save store (default: the user's data folder)");
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
     cli.add_option("--ads", o.ads,

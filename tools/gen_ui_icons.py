@@ -147,6 +147,11 @@ def gear():
     return minus(union(circle(0.5, 0.5, 0.32), *rotated), circle(0.5, 0.5, 0.14))
 
 
+def panel_round():
+    """A rounded square for sliced panels: corners of radius 24 px, border 24."""
+    return box(0.0, 0.0, 1.0, 1.0, 0.375)
+
+
 def play():
     return polygon((0.28, 0.14), (0.84, 0.5), (0.28, 0.86))
 
@@ -167,6 +172,7 @@ ICONS = [
     ("icon_theme0_145", mine), ("icon_theme0_129", cubes), ("reset_mark", reset_mark),
     ("lock", lock), ("check", check), ("close", close), ("arrow_left", arrow_left),
     ("arrow_right", arrow_right), ("settings", gear), ("play", play), ("home", home), ("sound", sound),
+    ("panel_round", panel_round),
 ]
 
 

@@ -5,6 +5,7 @@
 // enabled, and no canvas group above it stops raycasts (alpha plays no part:
 // an invisible graphic still catches pointers).
 #include "engine/core/Component.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Sprite.h"
@@ -35,17 +36,30 @@ public:
     }
 };
 
+enum class ImageType : int32_t { Simple = 0, Sliced = 1 };
+
 // A sprite (tinted by the colour), or a plain coloured rectangle.
+// Sliced: a nine-patch. The sprite's border (m_border: left, bottom, right,
+// top in sprite pixels) keeps its size, m_borderScale canvas units per
+// sprite pixel, while the middle stretches; so one small rounded sprite
+// makes panels of any size with the same corners. Borders that do not fit
+// the rectangle shrink together until they do.
 class Image : public Graphic {
     VW_COMPONENT(Image)
 public:
     std::shared_ptr<Sprite> m_sprite;  // none: a plain rectangle
     bool m_preserveAspect = false;
+    ImageType m_type = ImageType::Simple;
+    Vector4 m_border{0, 0, 0, 0};
+    float m_borderScale = 1.0f;
 
     template <class V> void Reflect(V& v) {
         Graphic::Reflect(v);
         v("m_sprite", m_sprite);
         v("m_preserveAspect", m_preserveAspect);
+        v("m_type", m_type);
+        v("m_border", m_border);
+        v("m_borderScale", m_borderScale);
     }
 };
 
@@ -64,3 +78,5 @@ public:
 };
 
 } // namespace Engine
+
+VW_ENUM_NAMES(Engine::ImageType, {Engine::ImageType::Simple, "Simple"}, {Engine::ImageType::Sliced, "Sliced"});

@@ -14,6 +14,15 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIComponents.h"
+// The screens' and view-models' field types, complete for their registration.
+#include "engine/input/TapGesture.h"
+#include "engine/localization/LocalizedText.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "framework/core/Registration.h"
 #include "framework/lights/VertexLightManager.h"
 #include "framework/ui/Registration.h"
@@ -25,6 +34,11 @@
 #include "game/manager/SoundControl.h"
 #include "game/view/LoadingUI.h"
 #include "game/viewmodel/GameViewModelComponents.h"
+#include "game/reader/ClickReader.h"
+#include "game/view/LoadingUI.h"
+#include "game/view/MainUI.h"
+#include "game/view/MainUIMapSelectItem.h"
+#include "game/viewmodel/MainViewModel.h"
 #include "voxels/VoxelComponents.h"
 
 namespace Kelvo::Manager {
@@ -42,6 +56,10 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<View::AdsPopupUI>();
     Engine::ComponentRegistry::Register<SoundControl>();
     ViewModel::RegisterGameViewModelComponents();
+    Engine::ComponentRegistry::Register<ViewModel::MainViewModel>();
+    Engine::ComponentRegistry::Register<View::MainUI>();
+    Engine::ComponentRegistry::Register<View::MainUIMapSelectItem>();
+    Engine::ComponentRegistry::Register<Reader::ClickReader>();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty

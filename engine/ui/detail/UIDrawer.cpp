@@ -83,6 +83,31 @@ void UIDrawer::DrawText(Text& text, const RectTransform::ScreenMap& map, Font& f
     }
 }
 
+// Nine quads: corners at the border's size, edges stretched one way, the
+// middle both ways. Borders are in the graphic's own units (sprite pixels
+// times m_borderScale), so they scale and turn with it.
+void UIDrawer::Sliced(const Image& img, const RectTransform::ScreenMap& map, const Rect& r, const Color& c) {
+    const Sprite& sp = *img.m_sprite;
+    Rect sr = sp.GetRect();
+    Vector4 uv = sp.UV();
+    Vector4 b = glm::max(img.m_border, Vector4(0));
+    // Size of each border, then shrunk together where they overlap.
+    float k = img.m_borderScale;
+    float l = b.x * k, bo = b.y * k, ri = b.z * k, t = b.w * k;
+    if (l + ri > r.width && l + ri > 0) { float f = r.width / (l + ri); l *= f; ri *= f; }
+    if (bo + t > r.height && bo + t > 0) { float f = r.height / (bo + t); bo *= f; t *= f; }
+    float du = (uv.z - uv.x) / std::max(sr.width, 1.0f), dv = (uv.w - uv.y) / std::max(sr.height, 1.0f);
+    const float xs[4] = {r.x, r.x + l, r.x + r.width - ri, r.x + r.width};
+    const float ys[4] = {r.y, r.y + bo, r.y + r.height - t, r.y + r.height};
+    const float us[4] = {uv.x, uv.x + b.x * du, uv.z - b.z * du, uv.z};
+    const float vs[4] = {uv.y, uv.y + b.y * dv, uv.w - b.w * dv, uv.w};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            Quad(sp.GetTexture(), map, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, c);
+        }
+}
+
 void UIDrawer::DrawGraphic(Graphic& g, const RectTransform::Placement& placed, Font* font) {
     Color c = g.EffectiveColor();
     if (c.a <= 0) return;
@@ -114,7 +139,11 @@ void UIDrawer::DrawGraphic(Graphic& g, const RectTransform::Placement& placed, F
                 Vector2 lo = r.Min() + (r.Size() - size) * 0.5f;
                 r = {lo.x, lo.y, size.x, size.y};
             }
-            Quad(img->m_sprite->GetTexture(), map, r.Min(), r.Max(), img->m_sprite->UV(), c);
+            if (img->m_type == ImageType::Sliced) {
+                Sliced(*img, map, r, c);
+            } else {
+                Quad(img->m_sprite->GetTexture(), map, r.Min(), r.Max(), img->m_sprite->UV(), c);
+            }
         } else {
             Quad(nullptr, map, r.Min(), r.Max(), {0, 0, 1, 1}, c);
         }

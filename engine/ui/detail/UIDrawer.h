@@ -23,6 +23,7 @@ class Canvas;
 class Font;
 class GameObject;
 class Graphic;
+class Image;
 class Text;
 
 namespace detail {
@@ -43,6 +44,7 @@ private:
     // The texture of an atlas page: white, coverage in alpha (filled at upload).
     const std::shared_ptr<Texture2D>& PageTexture(Font& f, int page);
     void Upload(Font& f);
+    void Sliced(const Image& img, const RectTransform::ScreenMap& map, const Rect& r, const Color& c);
 
     std::vector<OverlayDraw>* m_out = nullptr;
     RectInt m_clip;

@@ -155,15 +155,18 @@ TEST_F(SceneFlow, AdditiveGameLoadHidesTheMainSceneShowsTheTextAndReusesTheTempl
         << "the second visit took the pooled copy";
 }
 
-TEST_F(SceneFlow, MissingViewModelTemplateFailsTheStepInTheLogAndTheScreenStays) {
-    SceneControl::m_mainViewModel = Ref<GameObject>();
+TEST_F(SceneFlow, ViewModelTemplateThatCannotStartFailsTheStepInTheLogAndTheScreenStays) {
+    // A template without a view-model: the load step that spawns it fails.
+    GameObject* broken = GameObject::Create("MainViewModel");
+    broken->SetActive(false);
+    DontDestroyOnLoad(broken);
+    SceneControl::m_mainViewModel = Ref<GameObject>(broken);
     LogCapture log;
     LoadingUI* ui = ShowLoading();
     Ref<GameObject> screen(ui->GetGameObject());
     SceneControl::LoadScene(SceneType::MainScene);
     runtime.RunFrames(120);
-    EXPECT_GE(log.Count(LogLevel::Warning, "Prefabs/ViewModel/MainViewModel"), 1);
-    EXPECT_GE(log.Count(LogLevel::Error), 1);
+    EXPECT_GE(log.Count(LogLevel::Error, "Prefabs/ViewModel/MainViewModel"), 1);
     EXPECT_TRUE(screen->ActiveInHierarchy()) << "nothing dismisses the screen after a failed step";
 }
 
