@@ -26,11 +26,17 @@ void VoxelBullet::Awake() {
                      .Subscribe([this](const uint32_t& flight) {
                          if (flight == m_flight) Release();
                      });
+    // Also for good, so that a shot subscribes to nothing: a flight ends
+    // once the bullet is ReleaseDistance from where it started.
+    Engine::Transform* t = GetTransform();
+    m_watch = Engine::Rx::EveryFrameChanges([t] { return t->Position(); }).Subscribe([this](const Engine::Vector3& p) {
+        if (m_flying && glm::distance(p, m_startPos) >= ReleaseDistance) Release();
+    });
 }
 
 void VoxelBullet::OnDestroy() {
     m_lifetime.Dispose();
-    if (m_rxdisable) m_rxdisable->Dispose();
+    m_watch.Dispose();
 }
 
 float VoxelBullet::m_radius() const { return m_col ? m_col->Radius() : 0.0f; }
@@ -43,13 +49,7 @@ void VoxelBullet::Init(Define::MissileType missileT, Define::ColorType colorT, C
     CreateVisualObject();
     if (m_col) m_col->SetEnabled(true);
     m_startPos = GetTransform()->Position();
-    m_rxdisable = std::make_unique<Engine::CompositeDisposable>();
-    Engine::Transform* t = GetTransform();
-    Engine::Rx::EveryFrameChanges([t] { return t->Position(); })
-        .Subscribe([this](const Engine::Vector3& p) {
-            if (glm::distance(p, m_startPos) >= ReleaseDistance) Release();
-        })
-        .AddTo(*m_rxdisable);
+    m_flying = true;
 }
 
 void VoxelBullet::Release() {
@@ -114,10 +114,7 @@ void VoxelBullet::TriggerEvent() {
 }
 
 void VoxelBullet::Dispose() {
-    if (m_rxdisable) {
-        m_rxdisable->Dispose();
-        m_rxdisable.reset();
-    }
+    m_flying = false;
     m_isTrigger.SetValue(false);
     if (m_rigid) {
         m_rigid->SetVelocity(Engine::Vector3(0));

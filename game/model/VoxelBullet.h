@@ -77,7 +77,7 @@ public:
     int32_t m_lifeCycleMilliseconds = 3000;
 
 protected:
-    // Once in the bullet's life: the lifetime subscription.
+    // Once in the bullet's life: the lifetime and distance subscriptions.
     void Awake() override;
     void OnDestroy() override;
     void OnTriggerEnter(Engine::Collider& col) override;
@@ -104,14 +104,16 @@ protected:
     Define::MissileType m_missileType = Define::MissileType::Acid;
     Define::ColorType m_colorType = Define::ColorType::Blue;
     Engine::Vector3 m_startPos{0, 0, 0};
-    std::unique_ptr<Engine::CompositeDisposable> m_rxdisable;
 
 private:
     void Release();
     // Counts flights, so that a lifetime delay started in one flight never
     // releases a later flight of the same pooled bullet.
     uint32_t m_flight = 0;
+    // Between Init and Dispose.
+    bool m_flying = false;
     Engine::Disposable m_lifetime;
+    Engine::Disposable m_watch;
 };
 
 } // namespace Kelvo::Model

@@ -253,9 +253,9 @@ def meshes():
     make("Vial", lambda m: (lathe(m, [(-0.09, 0), (-0.09, 0.055), (0.03, 0.055), (0.06, 0.02), (0.11, 0.02), (0.11, 0)], 10)))
     # The mine: a flat case on the ground (its up is +y) with a dome on top.
     make("MineCase", lambda m: [m.tris.append(t) for t in _rotated_up(lambda mm: lathe(
-        mm, [(0, 0), (0, 0.16), (0.05, 0.16), (0.07, 0.12), (0.07, 0)], 14))])
+        mm, [(0, 0), (0, 0.25), (0.07, 0.25), (0.1, 0.19), (0.1, 0)], 14))])
     make("MineDome", lambda m: [m.tris.append(t) for t in _rotated_up(lambda mm: lathe(
-        mm, [(0.06, 0.05), (0.1, 0.035), (0.12, 0)], 10))])
+        mm, [(0.09, 0.08), (0.14, 0.055), (0.17, 0)], 10))])
     # The burning patch: a flat scorch facing +z (laid flat by the shooter).
     make("Patch", lambda m: lathe(m, [(0.0, 0), (0.0, 0.55), (0.01, 0.7), (0.015, 0)], 18))
     return out
@@ -473,9 +473,9 @@ def mine_template(kind, colour):
         {"name": "Dome", "components": [{"type": "MeshFilter", "m_mesh": "Bullet/Meshes/MineDome"},
                                         {"type": "MeshRenderer", "m_materials": [_material_name(kind, colour, True)],
                                          "m_castShadows": False}]},
-        {"name": "Blink", "position": [0.0, 0.16, 0.0],
+        {"name": "Blink", "position": [0.0, 0.22, 0.0],
          "components": [{"type": "ParticleSystem", "m_duration": 0.5, "m_loop": True, "m_playOnAwake": True,
-                         "m_startLifetime": [0.25, 0.25], "m_startSpeed": [0.0, 0.0], "m_startSize": [0.35, 0.35],
+                         "m_startLifetime": [0.25, 0.25], "m_startSpeed": [0.0, 0.0], "m_startSize": [0.5, 0.5],
                          "m_startColor": [1.0, 1.0, 1.0, 1.0], "m_rateOverTime": 0.0,
                          "m_bursts": [{"time": 0.0, "count": 1}], "m_shapeAngle": 0.0,
                          "m_colorOverLifetime": [{"time": 0.0, "color": _c(c)}, {"time": 1.0, "color": _c(c, 0.0)}],

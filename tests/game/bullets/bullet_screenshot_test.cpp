@@ -83,6 +83,20 @@ struct Shots : GameRun<> {
         // camera maps the capture's size.
         Fingers("0 tap " + std::to_string(s.x) + " " + std::to_string(s.y));
     }
+    // A picture at half the size (2 x 2 pixels averaged).
+    static std::vector<uint8_t> Half(const std::vector<uint8_t>& px) {
+        constexpr int tw = W / 2, th = H / 2;
+        std::vector<uint8_t> tile(static_cast<size_t>(tw) * th * 4);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) sum += px[((static_cast<size_t>(2 * y + dy) * W) + 2 * x + dx) * 4 + c];
+                    tile[(static_cast<size_t>(y) * tw + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
+                }
+        return tile;
+    }
     void Clear() {
         auto* shooter = vm->ShooterCntr();
         while (!shooter->BulletContainer().empty()) shooter->RemoveBulletToList(shooter->BulletContainer().front().Get());
@@ -116,38 +130,36 @@ TEST_F(Shots, TheContactSheetOfAll22KindsShows22DifferentPictures) {
     constexpr int cols = 6, tw = W / 2, th = H / 2;
     // Nearer than the start view, so that a small hit shows in a small picture.
     vm->CameraCntr()->m_cam->SetLocalPosition(Vector3(0, 0, -6.5f));
-    std::vector<std::vector<uint8_t>> tiles;
+    std::vector<std::vector<uint8_t>> tiles, flights;
     for (int k = 0; k <= static_cast<int>(MT::Symbol); ++k) {
         const MT kind = static_cast<MT>(k);
         Define::GetPossibleMissileColorTypes(kind);
         const auto& allowed = Define::TempColorTypes();
         const CT colour = std::find(allowed.begin(), allowed.end(), CT::Red) != allowed.end() ? CT::Red : allowed[0];
         Fire(kind, colour);
-        RunSeconds(0.3);
-        auto px = Capture();
-        std::vector<uint8_t> tile(static_cast<size_t>(tw) * th * 4);
-        for (int y = 0; y < th; ++y)
-            for (int x = 0; x < tw; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx) sum += px[((static_cast<size_t>(2 * y + dy) * W) + 2 * x + dx) * 4 + c];
-                    tile[(static_cast<size_t>(y) * tw + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
-                }
-        tiles.push_back(std::move(tile));
+        RunSeconds(0.12);
+        flights.push_back(Half(Capture()));
+        RunSeconds(0.18);
+        tiles.push_back(Half(Capture()));
         Clear();
     }
     ASSERT_EQ(tiles.size(), 22u);
     const int rows = (22 + cols - 1) / cols;
-    std::vector<uint8_t> sheet(static_cast<size_t>(cols * tw) * rows * th * 4, 40);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const int ox = static_cast<int>(i % cols) * tw, oy = static_cast<int>(i / cols) * th;
-        for (int y = 0; y < th; ++y)
-            std::copy_n(&tiles[i][static_cast<size_t>(y) * tw * 4], tw * 4,
-                        &sheet[((static_cast<size_t>(oy + y) * cols * tw) + ox) * 4]);
-    }
+    auto sheetOf = [&](const std::vector<std::vector<uint8_t>>& pictures) {
+        std::vector<uint8_t> sheet(static_cast<size_t>(cols * tw) * rows * th * 4, 40);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const int ox = static_cast<int>(i % cols) * tw, oy = static_cast<int>(i / cols) * th;
+            for (int y = 0; y < th; ++y)
+                std::copy_n(&pictures[i][static_cast<size_t>(y) * tw * 4], tw * 4,
+                            &sheet[((static_cast<size_t>(oy + y) * cols * tw) + ox) * 4]);
+        }
+        return sheet;
+    };
+    const auto sheet = sheetOf(tiles);
     Save(sheet, cols * tw, rows * th, std::string(VW_BUILD_DIR) + "/game/bullet_sheet.png");
     if (const char* out = std::getenv("VW_BULLET_SHEET")) Save(sheet, cols * tw, rows * th, out);
+    // The kinds in flight, 0.12 s after the tap, for a person to look at.
+    Save(sheetOf(flights), cols * tw, rows * th, std::string(VW_BUILD_DIR) + "/game/bullet_flight_sheet.png");
     // Every two pictures differ somewhere a person sees it: some 10 x 10
     // patch differs clearly in its mean colour (a small hit is a small patch).
     constexpr int P = 10;
