@@ -18,6 +18,12 @@ struct AppOptions {
     std::string ads;  // the local ad network's fill: fill, nofill, fail-open, slow (empty: as configured)
     int width = 1280;
     int height = 720;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 (always on Android).
+#ifdef __ANDROID__
+    bool gles = true;
+#else
+    bool gles = false;
+#endif
     // Set by a subcommand: runs instead of the game and gives the exit code.
     std::function<int()> subcommand;
 };

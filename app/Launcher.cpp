@@ -103,6 +103,7 @@ int Launch(const AppOptions& o) {
             wo.width = o.width;
             wo.height = o.height;
             wo.offscreen = true;
+            wo.gles = o.gles;
             std::string error;
             offscreen = Engine::Window::Open(wo, error);
             if (!offscreen) return Fail("cannot take a screenshot without a GL context: " + error);
@@ -122,6 +123,7 @@ int Launch(const AppOptions& o) {
     Engine::Window::Options wo;
     wo.width = o.width;
     wo.height = o.height;
+    wo.gles = o.gles;
     std::string error;
     auto window = Engine::Window::Open(wo, error);
     if (!window) return Fail(error);

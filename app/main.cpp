@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", o.verbose, "Also print the log's information lines (what the ads service does, ...)");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context instead of desktop OpenGL 3.3");
     VoxelWreck::AddSubcommands(cli, o);
     try {
         cli.parse(argc, argv);

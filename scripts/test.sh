@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. GL tests get a virtual X display.
+# Builds everything and runs every test. GL tests get a virtual X display;
+# the renderer's screenshot tests run on desktop GL and on GL ES.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -18,3 +19,5 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   done
 fi
 ctest --preset release -j "$(nproc)" "$@"
+# The screenshot tests once more on an OpenGL ES 3.0 context (what phones have).
+VW_TEST_GLES=1 ctest --preset release -j "$(nproc)" -L "^gl_es$" "$@"

@@ -2,14 +2,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Engine {
 namespace {
 Window* g_main = nullptr;
+uint64_t g_generations = 0;
+
+void ContextAttributes(bool gles, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
 }
+} // namespace
 
 Window* Window::Main() { return g_main; }
+uint64_t Window::ContextGeneration() { return g_main ? g_main->m_generation : 0; }
 
 std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
     if (g_main) { error = "a window is already open"; return nullptr; }
@@ -22,24 +35,28 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
         error = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                     o.height, flags);
-    if (!w) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+    const char* profile = o.gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
+    SDL_Window* w = nullptr;
+    SDL_GLContext ctx = nullptr;
+    // With multisampling first; a driver that has none gets the plain picture.
+    const int tries[2] = {o.offscreen ? 1 : std::max(o.samples, 1), 1};
+    for (int i = 0; i < (tries[0] > 1 ? 2 : 1) && !ctx; ++i) {
+        ContextAttributes(o.gles, tries[i]);
+        w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        if (!w) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        ctx = SDL_GL_CreateContext(w);
+        if (!ctx) {
+            error = std::string("cannot create an ") + profile + " context: " + SDL_GetError();
+            SDL_DestroyWindow(w);
+            w = nullptr;
+        }
     }
-    SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
-        SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
@@ -48,6 +65,8 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
     win->m_window = w;
     win->m_context = ctx;
     win->m_offscreen = o.offscreen;
+    win->m_gles = o.gles;
+    win->m_generation = ++g_generations;
     SDL_GL_GetDrawableSize(w, &win->m_width, &win->m_height);
     win->m_lastTicks = SDL_GetTicks64();
     g_main = win.get();

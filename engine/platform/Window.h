@@ -1,11 +1,15 @@
 #pragma once
-// Window: the SDL2 window with its OpenGL 3.3 core context (or, with
-// `offscreen`, a GL context on SDL's offscreen video driver, for screenshots
-// without any display). One window per process.
+// Window: the SDL2 window with its GL context — OpenGL 3.3 core, or OpenGL
+// ES 3.0 with `gles` (the default on Android) — or, with `offscreen`, such a
+// context on SDL's offscreen video driver, for screenshots without any
+// display. One window at a time per process; closing it and opening another
+// gives a new context (as a phone does on every pause), which
+// ContextGeneration() tells apart from the old one.
 //
 // Event listeners receive every SDL event as an opaque pointer (cast to
 // const SDL_Event* in modules that include SDL: input, UI); the window
 // itself handles quit and resize.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,14 +25,27 @@ public:
         int height = 720;
         bool offscreen = false;  // no display needed; nothing is shown
         bool vsync = true;
+#ifdef __ANDROID__
+        bool gles = true;
+#else
+        bool gles = false;  // an OpenGL ES 3.0 context instead of desktop GL 3.3 core
+#endif
+        // Multisampling of the window's own picture (1: none). Asked for when
+        // shown; left out when the driver cannot give it. Offscreen windows
+        // and screenshots never multisample.
+        int samples = 4;
     };
-    // Null with a one-line reason in `error` when no window or GL 3.3
-    // context can be had.
+    // Null with a one-line reason in `error` when no window or GL context of
+    // the asked profile can be had.
     static std::unique_ptr<Window> Open(const Options& options, std::string& error);
     ~Window();
 
     // The window of this process, or null.
     static Window* Main();
+    // Tells GL contexts apart: a new number for each window opened, 0 while
+    // none is open. GPU objects made under one number are gone under another.
+    static uint64_t ContextGeneration();
+    bool IsGLES() const { return m_gles; }
 
     // Handles pending events; false once the user asked to close.
     bool PumpEvents();
@@ -51,6 +68,8 @@ private:
     void* m_context = nullptr;
     int m_width = 0, m_height = 0;
     bool m_offscreen = false;
+    bool m_gles = false;
+    uint64_t m_generation = 0;
     unsigned long long m_lastTicks = 0;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListener = 1;

@@ -2,7 +2,9 @@
 // Light: a directional light (along its transform's forward, everywhere) or
 // a point light (from its position, fading to nothing at its range). The
 // brightest enabled directional light casts the shadows, as its shadow mode
-// says; the lit shader takes up to four point lights besides.
+// says; each camera lights with every point light whose range reaches into
+// its view (the twelve nearest when more do), the four vertex point lights
+// of the shader globals besides.
 #include "engine/core/Component.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Math.h"

@@ -167,11 +167,25 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
 // ------------------------------------------------------------------ render key
 
 namespace {
-// FNV-1a over raw bytes: stable, cheap, and good enough to tell meshes apart
-// (the renderer also compares counts before sharing geometry).
+// Eight bytes a step (a mesh edited every frame is hashed every frame),
+// each step mixed well enough to tell meshes apart (the renderer also
+// compares counts before sharing geometry).
 uint64_t Hash(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) { h ^= p[i]; h *= 1099511628211ull; }
+    auto mix = [&h](uint64_t w) {
+        h ^= w;
+        h *= 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        mix(w);
+    }
+    uint64_t tail = 0;
+    if (i < n) std::memcpy(&tail, p + i, n - i);
+    mix(tail ^ (static_cast<uint64_t>(n) << 56));
     return h;
 }
 template <class T>

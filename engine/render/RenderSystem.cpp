@@ -1,8 +1,8 @@
 // The render front end: registration, per-camera culling and batching,
 // lights and the shadow projection, frames and captures.
 //
-// Sections: registration · box meshes and enclosed cubes · batching ·
-// lights and shadows · particles · frames and captures.
+// Sections: registration · camera caches · batching · lights and shadows ·
+// particles and the transparent order · frames and captures.
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/GameObject.h"
@@ -16,6 +16,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/detail/SceneCache.h"
 #include "engine/render/detail/ShaderGlobals.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,12 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace Engine {
-
-RenderSystem::RenderSystem() : m_globals(std::make_unique<Globals>()) {}
-RenderSystem::~RenderSystem() = default;
 
 RenderSystem& RenderSystem::Get() { return Runtime::Current().System<RenderSystem>(); }
 
@@ -56,131 +53,35 @@ void RemoveFrom(std::vector<T*>& list, T* item, int32_t T::*slot) {
 }
 } // namespace
 
-void RenderSystem::Add(Renderer* r) { AddTo(m_renderers, r, &Renderer::m_systemIndex); }
-void RenderSystem::Remove(Renderer* r) { RemoveFrom(m_renderers, r, &Renderer::m_systemIndex); }
+void RenderSystem::Add(Renderer* r) {
+    if (r->m_systemIndex >= 0) return;
+    AddTo(m_renderers, r, &Renderer::m_systemIndex);
+    m_scene->Add(r);
+}
+void RenderSystem::Remove(Renderer* r) {
+    int32_t i = r->m_systemIndex;
+    if (i < 0) return;
+    RemoveFrom(m_renderers, r, &Renderer::m_systemIndex);
+    m_scene->Remove(static_cast<size_t>(i));
+}
 void RenderSystem::Add(ParticleSystem* p) { AddTo(m_particles, p, &ParticleSystem::m_systemIndex); }
 void RenderSystem::Remove(ParticleSystem* p) { RemoveFrom(m_particles, p, &ParticleSystem::m_systemIndex); }
 // Cameras and lights keep their order of enabling (it breaks depth ties).
 void RenderSystem::Add(Camera* c) {
     if (std::find(m_cameras.begin(), m_cameras.end(), c) == m_cameras.end()) m_cameras.push_back(c);
 }
-void RenderSystem::Remove(Camera* c) { std::erase(m_cameras, c); }
+void RenderSystem::Remove(Camera* c) {
+    std::erase(m_cameras, c);
+    m_cameraCache.erase(c);
+}
 void RenderSystem::Add(Light* l) {
     if (std::find(m_lights.begin(), m_lights.end(), l) == m_lights.end()) m_lights.push_back(l);
 }
 void RenderSystem::Remove(Light* l) { std::erase(m_lights, l); }
 
-// ------------------------------------------------------------------ box meshes and enclosed cubes
+// ------------------------------------------------------------------ camera caches
 
 namespace {
-
-// A mesh whose every vertex is a corner of its bounds is a box: drawn at a
-// grid position it fills its cell exactly, so six such neighbours hide it.
-bool IsBoxMesh(const Mesh& m) {
-    const Bounds& b = m.GetBounds();
-    if (m.VertexCount() < 8 || b.extents.x <= 0 || b.extents.y <= 0 || b.extents.z <= 0) return false;
-    Vector3 eps = b.extents * 1e-4f;
-    for (const Vector3& v : m.Vertices()) {
-        Vector3 d = glm::abs(v - b.center);
-        for (int i = 0; i < 3; ++i)
-            if (std::fabs(d[i] - b.extents[i]) > eps[i]) return false;
-    }
-    return true;
-}
-
-struct BoxCell {
-    int group = -1;
-    glm::ivec3 cell{0};
-};
-
-// Groups boxes by orientation and size; within a group, cells are counted
-// from the first box's position in box-size units.
-class CubeGrid {
-public:
-    // The cell of a box, or group -1 when it is not on its group's grid.
-    BoxCell Place(const Quaternion& rot, const Vector3& size, const Vector3& center) {
-        Quaternion q = rot.w < 0 ? -rot : rot;
-        Key key{Q(q.w, 1e3f), Q(q.x, 1e3f), Q(q.y, 1e3f), Q(q.z, 1e3f), Q(size.x, 1e4f), Q(size.y, 1e4f), Q(size.z, 1e4f)};
-        int g = -1;
-        for (size_t i = 0; i < m_groups.size(); ++i)
-            if (m_groups[i].key == key) { g = static_cast<int>(i); break; }
-        Vector3 local = glm::conjugate(q) * center / size;
-        if (g < 0) {
-            if (m_groups.size() >= 250) return {};
-            g = static_cast<int>(m_groups.size());
-            m_groups.push_back({key, local});
-        }
-        Vector3 rel = local - m_groups[g].origin;
-        glm::ivec3 c(std::lround(rel.x), std::lround(rel.y), std::lround(rel.z));
-        if (glm::length(rel - Vector3(c)) > 0.02f) return {};
-        if (std::abs(c.x) >= (1 << 17) || std::abs(c.y) >= (1 << 17) || std::abs(c.z) >= (1 << 17)) return {};
-        return {g, c};
-    }
-    static uint64_t Pack(const BoxCell& b) {
-        auto u = [](int v) { return static_cast<uint64_t>(v + (1 << 17)) & 0x3FFFFu; };
-        return (static_cast<uint64_t>(b.group) << 54) | (u(b.cell.x) << 36) | (u(b.cell.y) << 18) | u(b.cell.z);
-    }
-
-private:
-    static int64_t Q(float v, float k) { return std::llround(v * k); }
-    struct Key {
-        int64_t v[7];
-        Key(int64_t a, int64_t b, int64_t c, int64_t d, int64_t e, int64_t f, int64_t g) : v{a, b, c, d, e, f, g} {}
-        bool operator==(const Key& o) const { return std::equal(v, v + 7, o.v); }
-    };
-    struct Group { Key key; Vector3 origin; };
-    std::vector<Group> m_groups;
-};
-
-// Open-addressing set of packed cells: the hidden-cube test looks up six
-// neighbours of every box each frame, which a node-based set makes slow.
-class CellSet {
-public:
-    explicit CellSet(size_t expected) {
-        size_t cap = 16;
-        m_shift = 60;
-        while (cap < expected * 2) { cap <<= 1; --m_shift; }
-        m_slots.assign(cap, kEmpty);
-        m_mask = cap - 1;
-    }
-    void Insert(uint64_t v) {
-        for (size_t i = Slot(v);; i = (i + 1) & m_mask) {
-            if (m_slots[i] == v) return;
-            if (m_slots[i] == kEmpty) { m_slots[i] = v; return; }
-        }
-    }
-    bool Contains(uint64_t v) const {
-        for (size_t i = Slot(v);; i = (i + 1) & m_mask) {
-            if (m_slots[i] == v) return true;
-            if (m_slots[i] == kEmpty) return false;
-        }
-    }
-
-private:
-    static constexpr uint64_t kEmpty = ~0ull;  // never a packed cell (group < 250)
-    // The top bits of the product depend on every bit of the cell.
-    size_t Slot(uint64_t v) const { return static_cast<size_t>((v * 0x9E3779B97F4A7C15ull) >> m_shift); }
-    std::vector<uint64_t> m_slots;
-    size_t m_mask = 0;
-    int m_shift = 60;
-};
-
-struct Candidate {
-    Renderer* renderer;
-    const Mesh* mesh;
-    Matrix4x4 model;
-    Bounds bounds;
-    BoxCell cell;
-    bool opaqueBox = false;
-};
-
-bool AllOpaque(const Renderer& r, int subMeshes) {
-    const auto& mats = r.SharedMaterials();
-    if (static_cast<int>(mats.size()) < subMeshes) return false;
-    for (int i = 0; i < subMeshes; ++i)
-        if (!mats[i] || mats[i]->IsTransparent()) return false;
-    return true;
-}
 
 // Frustum planes (inward normals) of a view-projection matrix.
 struct Frustum {
@@ -202,33 +103,220 @@ struct Frustum {
         }
         return true;
     }
+    bool Intersects(const Vector3& c, float radius) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), c) + p.w + radius * glm::length(Vector3(p)) < 0) return false;
+        return true;
+    }
 };
 
-} // namespace
-
-// ------------------------------------------------------------------ batching
-
-namespace {
-struct BatchKey {
-    int32_t queue;
-    const Material* material;
-    uint64_t geometry, uv;
-    int subMesh;
-    bool instanceUV, cast, receive, visible;
-    bool operator==(const BatchKey&) const = default;
-};
 struct BatchKeyHash {
-    size_t operator()(const BatchKey& k) const {
+    size_t operator()(const detail::BatchKey& k) const {
         uint64_t h = k.geometry * 31 + k.uv;
         h = h * 1099511628211ull ^ reinterpret_cast<uintptr_t>(k.material);
         h = h * 1099511628211ull ^ static_cast<uint64_t>(k.subMesh * 16 + k.instanceUV * 8 + k.cast * 4 + k.receive * 2 + k.visible);
         return static_cast<size_t>(h ^ static_cast<uint64_t>(k.queue));
     }
 };
+
+struct TransparentMesh {
+    float depth;
+    int32_t queue;
+    int batch;
+};
+
 } // namespace
 
-detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
-    detail::CameraPacket p;
+// What a camera's batches were built from, and the batches themselves.
+struct RenderSystem::CameraCache {
+    detail::CameraPacket packet;
+    uint64_t sceneStamp = 0;  // 0: never built
+    Matrix4x4 viewProj{0};
+    RenderTexture* target = nullptr;
+    int32_t cullingMask = 0;
+    bool shadows = false;
+    float shadowDistance = 0;
+    bool skipHidden = true;
+    // Worked out with the batches.
+    std::unordered_map<detail::BatchKey, int, BatchKeyHash> index;  // into packet.opaque
+    std::vector<TransparentMesh> transparentMeshes;
+    Bounds receivers;
+    bool anyReceiver = false;
+    int hidden = 0, culled = 0;
+};
+
+// Buffers reused from frame to frame.
+struct RenderSystem::Scratch {
+    std::vector<const Light*> points;
+    std::vector<const Material*> materialOrder;
+    struct Trans { float depth; int32_t queue; int batch; int particles; };
+    std::vector<Trans> trans;
+    std::vector<std::pair<float, const ParticleSystem::Particle*>> particles;
+    std::vector<float> glass;
+    std::vector<Camera*> cameras;
+    detail::ShaderGlobalsView globals;
+};
+
+RenderSystem::RenderSystem()
+    : m_globals(std::make_unique<Globals>()), m_scene(std::make_unique<detail::SceneCache>()),
+      m_scratch(std::make_unique<Scratch>()) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Refresh() {
+    m_scene->Refresh(m_settings.cullEnclosedCubes);
+}
+
+// ------------------------------------------------------------------ batching
+
+void RenderSystem::Rebatch(CameraCache& cc, const Camera& camera, bool shadows) {
+    detail::CameraPacket& p = cc.packet;
+    Scratch& sc = *m_scratch;
+    uint64_t build = ++m_builds;
+    p.instanceStamp = build;
+    for (detail::DrawBatch& b : p.opaque) b.instances.clear();
+    size_t transparentUsed = 0;
+    cc.transparentMeshes.clear();
+    sc.materialOrder.clear();
+    cc.anyReceiver = false;
+    cc.hidden = cc.culled = 0;
+    int order = 0;
+    Frustum frustum(p.projection * p.view);
+    bool skipHidden = m_settings.cullEnclosedCubes;
+    // The batches met last, by a few bits of their key: neighbouring
+    // renderers mostly share one, or alternate among a few.
+    struct Recent { detail::BatchKey key; int batch = -1; };
+    Recent recent[8];
+    auto addOpaque = [&](const detail::BatchKey& key, const Mesh& mesh, const detail::DrawInstance& inst) {
+        Recent& r = recent[(reinterpret_cast<uintptr_t>(key.material) >> 4 ^ key.geometry ^ key.visible) & 7];
+        if (r.batch < 0 || !(r.key == key)) {
+            auto [it, fresh] = cc.index.try_emplace(key, static_cast<int>(p.opaque.size()));
+            if (fresh) {
+                detail::DrawBatch& b = p.opaque.emplace_back();
+                b.subMesh = key.subMesh;
+                b.material = key.material;
+                b.instanceUV = key.instanceUV;
+                b.castShadows = key.cast;
+                b.receiveShadows = key.receive;
+                b.visible = key.visible;
+                b.key = key;
+            }
+            detail::DrawBatch& b = p.opaque[it->second];
+            if (b.built != build) {
+                // First use in this build: where it sorts.
+                b.built = build;
+                b.mesh = &mesh;
+                b.order = order++;
+                auto mi = std::find(sc.materialOrder.begin(), sc.materialOrder.end(), key.material);
+                b.materialRank = static_cast<int>(mi - sc.materialOrder.begin());
+                if (mi == sc.materialOrder.end()) sc.materialOrder.push_back(key.material);
+            }
+            r.key = key;
+            r.batch = it->second;
+        }
+        p.opaque[r.batch].instances.push_back(inst);
+    };
+
+    for (const detail::RendererSlot& s : m_scene->Slots()) {
+        if (!s.drawable || !(camera.m_cullingMask & (1 << (s.layer & 31)))) continue;
+        if (skipHidden && s.hidden) { ++cc.hidden; continue; }
+        bool visible = frustum.Intersects(s.bounds);
+        if (!visible) {
+            ++cc.culled;
+            if (!shadows || !s.cast) continue;
+        }
+        if (s.single) {
+            // One opaque sub-mesh (every voxel): its key was worked out with the slot.
+            detail::BatchKey key = s.key;
+            key.visible = visible;
+            addOpaque(key, *s.mesh, {s.model, s.uv, static_cast<float>(s.covered)});
+        } else {
+            const Mesh& mesh = *s.mesh;
+            const Mesh::RenderKey& rk = mesh.GetRenderKey();
+            const auto& mats = s.renderer->SharedMaterials();
+            int n = std::min(mesh.SubMeshCount(), static_cast<int>(mats.size()));
+            detail::DrawInstance inst{s.model, rk.constantUV.value_or(Vector2(0)), static_cast<float>(s.covered)};
+            for (int sub = 0; sub < n; ++sub) {
+                const Material* m = mats[sub].get();
+                if (!m || mesh.GetSubMesh(sub).indexCount == 0) continue;
+                if (!m->IsTransparent()) {
+                    addOpaque({m->RenderQueue(), m, rk.geometryHash, rk.uvHash, sub, rk.constantUV.has_value(), s.cast,
+                               s.receive, visible},
+                              mesh, inst);
+                    continue;
+                }
+                if (!visible) continue;
+                if (transparentUsed == p.transparentBatches.size()) p.transparentBatches.emplace_back();
+                detail::DrawBatch& b = p.transparentBatches[transparentUsed];
+                b.mesh = &mesh;
+                b.subMesh = sub;
+                b.material = m;
+                b.instanceUV = rk.constantUV.has_value();
+                b.castShadows = false;
+                b.receiveShadows = s.receive;
+                b.visible = true;
+                b.instances.clear();
+                b.instances.push_back(inst);
+                cc.transparentMeshes.push_back({glm::length(s.bounds.center - p.position), m->RenderQueue(),
+                                                static_cast<int>(transparentUsed)});
+                ++transparentUsed;
+            }
+        }
+        if (visible && glm::length(s.bounds.center - p.position) <= m_settings.shadowDistance) {
+            if (cc.anyReceiver) cc.receivers.Encapsulate(s.bounds);
+            else cc.receivers = s.bounds;
+            cc.anyReceiver = true;
+        }
+    }
+    p.transparentBatches.resize(transparentUsed);
+
+    // Batches nobody used this time go; the rest sort by queue, then material
+    // in order of first use, then their own first use.
+    std::erase_if(p.opaque, [&](const detail::DrawBatch& b) {
+        if (b.built == build) return false;
+        cc.index.erase(b.key);
+        return true;
+    });
+    std::sort(p.opaque.begin(), p.opaque.end(), [](const detail::DrawBatch& a, const detail::DrawBatch& b) {
+        if (a.key.queue != b.key.queue) return a.key.queue < b.key.queue;
+        if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+        return a.order < b.order;
+    });
+    for (size_t i = 0; i < p.opaque.size(); ++i) cc.index[p.opaque[i].key] = static_cast<int>(i);
+}
+
+// ------------------------------------------------------------------ lights and shadows
+
+namespace {
+
+// An orthographic box along the light around what the camera sees. Only
+// the receivers set its depth range: casters nearer the light are flattened
+// onto its near plane by the shadow pass, and casters beyond its far plane
+// cannot shadow anything the camera sees, so a voxel that fell far below the
+// map takes nothing from the shadows' precision.
+Matrix4x4 ShadowBox(const Bounds& receivers, const Vector3& dir, float& depthRange, float& texelWorld, int mapSize) {
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Vector3 c = receivers.center;
+    float radius = glm::length(receivers.extents);
+    Matrix4x4 lv = glm::lookAt(c - dir * radius, c, up);
+    Bounds l = receivers.Transformed(lv);
+    Vector3 mn = l.Min(), mx = l.Max();
+    float pad = std::max(mx.x - mn.x, mx.y - mn.y) * 0.02f + 0.01f;
+    // Eye space looks down -z: near is the largest z.
+    float zNear = -mx.z - pad, zFar = -mn.z + pad;
+    depthRange = zFar - zNear;
+    texelWorld = (std::max(mx.x - mn.x, mx.y - mn.y) + 2 * pad) / static_cast<float>(std::max(mapSize, 1));
+    return glm::ortho(mn.x - pad, mx.x + pad, mn.y - pad, mx.y + pad, zNear, zFar) * lv;
+}
+
+} // namespace
+
+detail::CameraPacket& RenderSystem::Build(const Camera& camera) {
+    std::unique_ptr<CameraCache>& slot = m_cameraCache[&camera];
+    if (!slot) slot = std::make_unique<CameraCache>();
+    CameraCache& cc = *slot;
+    Scratch& sc = *m_scratch;
+    detail::CameraPacket& p = cc.packet;
+
     p.settings = m_settings;
     Transform* ct = camera.GetTransform();
     p.position = ct->Position();
@@ -238,257 +326,163 @@ detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
     int W = p.target ? p.target->Width() : OutputWidth();
     int H = p.target ? p.target->Height() : OutputHeight();
     const Vector4& r = camera.m_rect;
-    int x0 = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * W));
-    int y0 = static_cast<int>(std::lround(std::clamp(r.y, 0.0f, 1.0f) * H));
-    p.viewport[0] = x0;
-    p.viewport[1] = y0;
+    p.viewport[0] = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * W));
+    p.viewport[1] = static_cast<int>(std::lround(std::clamp(r.y, 0.0f, 1.0f) * H));
     p.viewport[2] = std::max(1, camera.PixelWidth());
     p.viewport[3] = std::max(1, camera.PixelHeight());
     p.clearColor = camera.m_clearFlags == CameraClearFlags::Skybox || camera.m_clearFlags == CameraClearFlags::SolidColor;
     p.clearDepth = camera.m_clearFlags != CameraClearFlags::Nothing;
     p.background = camera.m_backgroundColor;
 
-    // Lights: the brightest directional light, then the point lights nearest the camera.
+    // Lights: the brightest directional light, then the point lights that
+    // reach into the view, nearest the camera first.
     const Light* sun = nullptr;
     float best = -1;
-    std::vector<const Light*> points;
+    Matrix4x4 viewProj = p.projection * p.view;
+    Frustum frustum(viewProj);
+    sc.points.clear();
     for (const Light* l : m_lights) {
         if (l->m_type == LightType::Directional) {
             float b = l->m_intensity * std::max({l->m_color.r, l->m_color.g, l->m_color.b});
             if (b > best) { best = b; sun = l; }
-        } else if (l->m_type == LightType::Point && l->m_intensity > 0 && l->m_range > 0) {
-            points.push_back(l);
+        } else if (l->m_type == LightType::Point && l->m_intensity > 0 && l->m_range > 0 &&
+                   frustum.Intersects(l->GetTransform()->Position(), l->m_range)) {
+            sc.points.push_back(l);
         }
     }
+    p.hasDirectional = sun != nullptr;
+    p.shadowMode = 0;
     if (sun) {
-        p.hasDirectional = true;
         p.directional.direction = glm::normalize(sun->GetTransform()->Forward());
         p.directional.color = sun->m_color * sun->m_intensity;
         p.shadowMode = static_cast<int>(sun->m_shadows);
         p.shadowStrength = Mathf::Clamp01(sun->m_shadowStrength);
     }
-    std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
-        return glm::length(a->GetTransform()->Position() - p.position) < glm::length(b->GetTransform()->Position() - p.position);
-    });
-    for (size_t i = 0; i < points.size() && i < 4; ++i) {
+    if (sc.points.size() > static_cast<size_t>(detail::kMaxPointLights)) {
+        std::partial_sort(sc.points.begin(), sc.points.begin() + detail::kMaxPointLights, sc.points.end(),
+                          [&](const Light* a, const Light* b) {
+                              return glm::length(a->GetTransform()->Position() - p.position) <
+                                     glm::length(b->GetTransform()->Position() - p.position);
+                          });
+        sc.points.resize(detail::kMaxPointLights);
+    }
+    p.pointLights.clear();
+    for (const Light* l : sc.points) {
         detail::LightData d;
-        d.position = points[i]->GetTransform()->Position();
-        d.color = points[i]->m_color * points[i]->m_intensity;
-        d.range = points[i]->m_range;
+        d.position = l->GetTransform()->Position();
+        d.color = l->m_color * l->m_intensity;
+        d.range = l->m_range;
         p.pointLights.push_back(d);
     }
 
-    // Candidates: enabled renderers with something to draw on the camera's layers.
-    std::vector<Candidate> cands;
-    cands.reserve(m_renderers.size());
-    CubeGrid grid;
-    CellSet occupied(m_renderers.size());
-    std::unordered_map<uint64_t, bool> boxMeshes;
-    // The voxels of one model come one after another: their parent's world
-    // matrix is worked out once for the run.
-    const Transform* lastParent = nullptr;
-    Matrix4x4 parentWorld(1);
-    for (Renderer* rd : m_renderers) {
-        const std::shared_ptr<Mesh>& mesh = rd->DrawnMesh();
-        if (!mesh || mesh->VertexCount() == 0 || rd->SharedMaterials().empty()) continue;
-        if (!(camera.m_cullingMask & (1 << (rd->GetGameObject()->Layer() & 31)))) continue;
-        const Transform* t = rd->GetTransform();
-        if (const Transform* parent = t->Parent(); parent && parent != lastParent) {
-            parentWorld = parent->LocalToWorldMatrix();
-            lastParent = parent;
-        }
-        Candidate c{rd, mesh.get(), t->Parent() ? parentWorld * t->LocalMatrix() : t->LocalMatrix(), {}, {}, false};
-        c.bounds = mesh->GetBounds().Transformed(c.model);
-        if (m_settings.cullEnclosedCubes) {
-            uint64_t gh = mesh->GetRenderKey().geometryHash;
-            auto it = boxMeshes.find(gh);
-            if (it == boxMeshes.end()) it = boxMeshes.emplace(gh, IsBoxMesh(*mesh)).first;
-            // Orientation and size come from the world matrix's axes; a
-            // mirrored box is left out.
-            glm::mat3 axes(c.model);
-            Vector3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
-            if (it->second && scale.x > 0 && scale.y > 0 && scale.z > 0 && glm::determinant(axes) > 0 &&
-                AllOpaque(*rd, mesh->SubMeshCount())) {
-                Quaternion rot = glm::quat_cast(glm::mat3(axes[0] / scale.x, axes[1] / scale.y, axes[2] / scale.z));
-                c.cell = grid.Place(rot, scale * mesh->GetBounds().Size(), c.bounds.center);
-                if (c.cell.group >= 0) {
-                    c.opaqueBox = true;
-                    occupied.Insert(CubeGrid::Pack(c.cell));
-                }
-            }
-        }
-        cands.push_back(c);
-    }
-
-    Frustum frustum(p.projection * p.view);
+    // The batches stay while neither the scene nor what the camera sees changed.
     bool shadows = p.hasDirectional && p.shadowMode != 0;
-    std::unordered_map<BatchKey, int, BatchKeyHash> opaqueIndex;
-    BatchKey lastKey{};
-    int lastBatch = -1;
-    struct Trans { float depth; int32_t queue; int batch; int particles; };
-    std::vector<Trans> trans;
-    Bounds receivers;
-    bool anyReceiver = false;
-    // The box around every shadow caster: what the shadow map's depth range must hold.
-    Vector3 castMin(std::numeric_limits<float>::max()), castMax(-std::numeric_limits<float>::max());
-    RenderStats& st = m_stats;
-
-    for (const Candidate& c : cands) {
-        if (c.opaqueBox) {
-            static const glm::ivec3 dirs[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-            bool enclosed = true;
-            for (const glm::ivec3& d : dirs)
-                if (!occupied.Contains(CubeGrid::Pack({c.cell.group, c.cell.cell + d}))) { enclosed = false; break; }
-            if (enclosed) { ++st.enclosedSkipped; continue; }
-        }
-        bool visible = frustum.Intersects(c.bounds);
-        if (!visible) {
-            ++st.frustumCulled;
-            if (!shadows || !c.renderer->CastShadows()) continue;
-        }
-        if (shadows && c.renderer->CastShadows()) {
-            castMin = glm::min(castMin, c.bounds.Min());
-            castMax = glm::max(castMax, c.bounds.Max());
-        }
-        const Mesh::RenderKey& rk = c.mesh->GetRenderKey();
-        const auto& mats = c.renderer->SharedMaterials();
-        int n = std::min(c.mesh->SubMeshCount(), static_cast<int>(mats.size()));
-        for (int s = 0; s < n; ++s) {
-            const Material* m = mats[s].get();
-            if (!m || c.mesh->GetSubMesh(s).indexCount == 0) continue;
-            detail::DrawInstance inst{c.model, rk.constantUV.value_or(Vector2(0))};
-            if (m->IsTransparent()) {
-                if (!visible) continue;
-                detail::DrawBatch b;
-                b.mesh = c.mesh;
-                b.subMesh = s;
-                b.material = m;
-                b.instanceUV = rk.constantUV.has_value();
-                b.castShadows = false;
-                b.receiveShadows = c.renderer->ReceiveShadows();
-                b.instances.push_back(inst);
-                p.transparentBatches.push_back(std::move(b));
-                trans.push_back({glm::length(c.bounds.center - p.position), m->RenderQueue(),
-                                 static_cast<int>(p.transparentBatches.size()) - 1, -1});
-                continue;
-            }
-            BatchKey key{m->RenderQueue(), m, rk.geometryHash, rk.uvHash, s, rk.constantUV.has_value(),
-                         c.renderer->CastShadows(), c.renderer->ReceiveShadows(), visible};
-            // Neighbouring renderers mostly share a batch: skip the map then.
-            if (lastBatch >= 0 && key == lastKey) {
-                p.opaque[lastBatch].instances.push_back(inst);
-                continue;
-            }
-            auto [it, fresh] = opaqueIndex.try_emplace(key, static_cast<int>(p.opaque.size()));
-            if (fresh) {
-                detail::DrawBatch b;
-                b.mesh = c.mesh;
-                b.subMesh = s;
-                b.material = m;
-                b.instanceUV = key.instanceUV;
-                b.castShadows = key.cast;
-                b.receiveShadows = key.receive;
-                b.visible = visible;
-                p.opaque.push_back(std::move(b));
-            }
-            p.opaque[it->second].instances.push_back(inst);
-            lastKey = key;
-            lastBatch = it->second;
-        }
-        if (visible && glm::length(c.bounds.center - p.position) <= m_settings.shadowDistance) {
-            if (anyReceiver) receivers.Encapsulate(c.bounds);
-            else receivers = c.bounds;
-            anyReceiver = true;
-        }
+    if (cc.sceneStamp != m_scene->Stamp() || cc.viewProj != viewProj || cc.target != p.target ||
+        cc.cullingMask != camera.m_cullingMask || cc.shadows != shadows ||
+        cc.shadowDistance != m_settings.shadowDistance || cc.skipHidden != m_settings.cullEnclosedCubes) {
+        Rebatch(cc, camera, shadows);
+        cc.sceneStamp = m_scene->Stamp();
+        cc.viewProj = viewProj;
+        cc.target = p.target;
+        cc.cullingMask = camera.m_cullingMask;
+        cc.shadows = shadows;
+        cc.shadowDistance = m_settings.shadowDistance;
+        cc.skipHidden = m_settings.cullEnclosedCubes;
     }
+    m_stats.enclosedSkipped += cc.hidden;
+    m_stats.frustumCulled += cc.culled;
 
-    // Opaque: by queue, then material in order of first use, then mesh.
-    {
-        std::unordered_map<const Material*, int> firstUse;
-        for (const auto& b : p.opaque) firstUse.try_emplace(b.material, static_cast<int>(firstUse.size()));
-        std::stable_sort(p.opaque.begin(), p.opaque.end(), [&](const detail::DrawBatch& a, const detail::DrawBatch& b) {
-            if (a.material->RenderQueue() != b.material->RenderQueue()) return a.material->RenderQueue() < b.material->RenderQueue();
-            return firstUse[a.material] < firstUse[b.material];
-        });
-    }
+    AddParticles(cc, camera);
 
-    // Particles join the transparent list.
-    Vector3 camRight = ct->Right(), camUp = ct->Up();
-    for (ParticleSystem* ps : m_particles) {
-        if (ps->m_particles.empty()) continue;
-        if (!(camera.m_cullingMask & (1 << (ps->GetGameObject()->Layer() & 31)))) continue;
-        detail::ParticleBatch pb;
-        pb.material = ps->m_material ? ps->m_material.get() : nullptr;
-        // Far particles first, so that alpha blending layers them properly.
-        std::vector<const ParticleSystem::Particle*> order;
-        Vector3 centre(0);
-        for (const auto& q : ps->m_particles) { order.push_back(&q); centre += q.position; }
-        centre /= static_cast<float>(order.size());
-        Vector3 fwd = ct->Forward();
-        std::sort(order.begin(), order.end(), [&](auto* a, auto* b) {
-            return glm::dot(a->position - p.position, fwd) > glm::dot(b->position - p.position, fwd);
-        });
-        pb.vertices.reserve(order.size() * 4);
-        for (auto* q : order) {
-            float f = q->age / q->lifetime;
-            float size = q->size * Mathf::LerpUnclamped(1.0f, ps->m_endSize, f) * 0.5f;
-            Color col = ps->ColorOf(*q);
-            Vector3 rx = camRight * size, uy = camUp * size;
-            pb.vertices.push_back({q->position - rx - uy, {0, 0}, col});
-            pb.vertices.push_back({q->position + rx - uy, {1, 0}, col});
-            pb.vertices.push_back({q->position + rx + uy, {1, 1}, col});
-            pb.vertices.push_back({q->position - rx + uy, {0, 1}, col});
-        }
-        p.particleBatches.push_back(std::move(pb));
-        int32_t queue = ps->m_material ? ps->m_material->RenderQueue() : 3000;
-        trans.push_back({glm::length(centre - p.position), queue, -1, static_cast<int>(p.particleBatches.size()) - 1});
-    }
-    std::stable_sort(trans.begin(), trans.end(), [](const Trans& a, const Trans& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        return a.depth > b.depth;
-    });
-    for (const Trans& t : trans) p.transparent.push_back({t.batch, t.particles});
-
-    // Shadows: an orthographic box along the light around what the camera sees.
-    if (shadows && anyReceiver) {
-        Vector3 dir = p.directional.direction;
-        Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-        Vector3 c = receivers.center;
-        float radius = glm::length(receivers.extents);
-        Matrix4x4 lv = glm::lookAt(c - dir * radius, c, up);
-        Vector3 mn(1e30f), mx(-1e30f);
-        auto grow = [&](const Bounds& b, bool xy) {
-            Bounds l = b.Transformed(lv);
-            Vector3 lo = l.Min(), hi = l.Max();
-            if (xy) {
-                mn.x = std::min(mn.x, lo.x); mx.x = std::max(mx.x, hi.x);
-                mn.y = std::min(mn.y, lo.y); mx.y = std::max(mx.y, hi.y);
-            }
-            mn.z = std::min(mn.z, lo.z);
-            mx.z = std::max(mx.z, hi.z);
-        };
-        grow(receivers, true);
-        if (castMin.x <= castMax.x) grow(Bounds::FromMinMax(castMin, castMax), false);
-        float pad = std::max(mx.x - mn.x, mx.y - mn.y) * 0.02f + 0.01f;
-        // Eye space looks down -z: near is the largest z.
-        Matrix4x4 lp = glm::ortho(mn.x - pad, mx.x + pad, mn.y - pad, mx.y + pad, -mx.z - pad, -mn.z + pad);
-        p.shadowViewProj = lp * lv;
-    } else if (shadows) {
+    if (shadows && cc.anyReceiver) {
+        p.shadowViewProj = ShadowBox(cc.receivers, p.directional.direction, p.shadowDepthRange, p.shadowTexelWorld,
+                                     std::clamp(m_settings.shadowMapSize, 256, 4096));
+    } else {
         p.shadowMode = 0;
     }
     return p;
 }
 
+detail::CameraPacket RenderSystem::BuildPacket(const Camera& camera) {
+    Refresh();
+    return Build(camera);
+}
+
+// ------------------------------------------------------------------ particles and the transparent order
+
+// Particles are drawn far to near. A system is cut where a transparent mesh
+// of its queue lies between its particles, so that a particle behind a pane
+// of glass is drawn before the glass and one in front of it after.
+void RenderSystem::AddParticles(CameraCache& cc, const Camera& camera) {
+    detail::CameraPacket& p = cc.packet;
+    Scratch& sc = *m_scratch;
+    sc.trans.clear();
+    for (const TransparentMesh& t : cc.transparentMeshes) sc.trans.push_back({t.depth, t.queue, t.batch, -1});
+    Transform* ct = camera.GetTransform();
+    Vector3 camRight = ct->Right(), camUp = ct->Up();
+    size_t used = 0;
+    for (ParticleSystem* ps : m_particles) {
+        if (ps->m_particles.empty()) continue;
+        if (!(camera.m_cullingMask & (1 << (ps->GetGameObject()->Layer() & 31)))) continue;
+        int32_t queue = ps->m_material ? ps->m_material->RenderQueue() : 3000;
+        sc.particles.clear();
+        for (const auto& q : ps->m_particles) sc.particles.emplace_back(glm::length(q.position - p.position), &q);
+        std::sort(sc.particles.begin(), sc.particles.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first;
+        });
+        sc.glass.clear();
+        for (const TransparentMesh& t : cc.transparentMeshes)
+            if (t.queue == queue) sc.glass.push_back(t.depth);
+        std::sort(sc.glass.begin(), sc.glass.end(), std::greater<float>());
+        size_t g = 0;
+        detail::ParticleBatch* pb = nullptr;
+        for (const auto& [depth, q] : sc.particles) {
+            bool cut = false;
+            while (g < sc.glass.size() && depth < sc.glass[g]) { ++g; cut = true; }
+            if (!pb || cut) {
+                if (used == p.particleBatches.size()) p.particleBatches.emplace_back();
+                pb = &p.particleBatches[used];
+                pb->material = ps->m_material ? ps->m_material.get() : nullptr;
+                pb->vertices.clear();
+                sc.trans.push_back({depth, queue, -1, static_cast<int>(used)});
+                ++used;
+            }
+            float f = q->age / q->lifetime;
+            float size = q->size * Mathf::LerpUnclamped(1.0f, ps->m_endSize, f) * 0.5f;
+            Color col = ps->ColorOf(*q);
+            Vector3 rx = camRight * size, uy = camUp * size;
+            pb->vertices.push_back({q->position - rx - uy, {0, 0}, col});
+            pb->vertices.push_back({q->position + rx - uy, {1, 0}, col});
+            pb->vertices.push_back({q->position + rx + uy, {1, 1}, col});
+            pb->vertices.push_back({q->position - rx + uy, {0, 1}, col});
+        }
+    }
+    p.particleBatches.resize(used);
+    std::sort(sc.trans.begin(), sc.trans.end(), [](const Scratch::Trans& a, const Scratch::Trans& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        // Equal depths keep a fixed order: meshes, then particles, each as listed.
+        if ((a.batch >= 0) != (b.batch >= 0)) return a.batch >= 0;
+        return a.batch >= 0 ? a.batch < b.batch : a.particles < b.particles;
+    });
+    p.transparent.clear();
+    for (const Scratch::Trans& t : sc.trans) p.transparent.push_back({t.batch, t.particles});
+}
+
 // ------------------------------------------------------------------ frames and captures
 
 detail::RenderBackend& RenderSystem::Backend() {
-    // The window went away: its GL objects went with it.
-    if (m_backend && m_backend->IsGL() && !Window::Main()) {
+    // A GL backend lives as long as the context it was made in: when the
+    // window closes, or another window (a new context) takes its place, its
+    // GL objects are gone and a new backend makes them again.
+    uint64_t context = Window::Main() ? Window::ContextGeneration() : 0;
+    if (m_backend && m_backend->IsGL() && context != m_backendContext) {
         m_backend.reset();
         m_triedGL = false;
     }
-    if (!m_backend || (!m_backend->IsGL() && !m_triedGL && Window::Main())) {
-        if (Window::Main()) {
+    if (m_backend && !m_backend->IsGL() && context != m_backendContext) m_triedGL = false;
+    if (!m_backend || (!m_backend->IsGL() && !m_triedGL && context)) {
+        if (context) {
             m_triedGL = true;
             std::string error;
             auto gl = detail::CreateGLBackend(error);
@@ -496,11 +490,20 @@ detail::RenderBackend& RenderSystem::Backend() {
             else Log::Error("Rendering without GL: " + error);
         }
         if (!m_backend) m_backend = std::make_unique<detail::NullBackend>();
+        m_backendContext = context;
     }
     return *m_backend;
 }
 
 bool RenderSystem::HasGL() const { return const_cast<RenderSystem*>(this)->Backend().IsGL(); }
+
+detail::GpuCounts RenderSystem::GpuObjects() const { return m_backend ? m_backend->Resident() : detail::GpuCounts{}; }
+
+void RenderSystem::ReadBack(RenderTexture& rt) {
+    // Through Backend(): a backend whose context went away makes no GL call.
+    detail::RenderBackend& be = Backend();
+    if (be.IsGL()) be.ReadTarget(rt);
+}
 
 int RenderSystem::OutputWidth() const { return m_captureW > 0 ? m_captureW : Screen::Width(); }
 int RenderSystem::OutputHeight() const { return m_captureH > 0 ? m_captureH : Screen::Height(); }
@@ -509,21 +512,40 @@ void RenderSystem::Render() { RenderFrame(); }
 
 void RenderSystem::DrawAllCameras() {
     m_stats = RenderStats{};
-    detail::ShaderGlobalsView g;
-    g.vertexLightCount = Shader::GetGlobalInt("VERTEXTLIGHT_COUNT");
-    g.vertexLightPosition = Shader::GetGlobalVectorArray("VERTEXTLIGHT_POSITION");
-    g.vertexLightColor = Shader::GetGlobalVectorArray("VERTEXTLIGHT_COLOR");
+    // The vertex point lights of the shader globals, by id without a lookup by name.
+    static const int countId = Shader::PropertyToID("VERTEXTLIGHT_COUNT");
+    static const int positionId = Shader::PropertyToID("VERTEXTLIGHT_POSITION");
+    static const int colorId = Shader::PropertyToID("VERTEXTLIGHT_COLOR");
+    detail::ShaderGlobalsView& g = m_scratch->globals;
+    auto global = [&](int id) -> const Globals::Value* {
+        auto it = m_globals->values.find(id);
+        return it == m_globals->values.end() ? nullptr : &it->second;
+    };
+    const Globals::Value* count = global(countId);
+    const Globals::Value* position = global(positionId);
+    const Globals::Value* color = global(colorId);
+    g.vertexLightCount = count ? count->i : 0;
+    g.vertexLightPosition.clear();
+    g.vertexLightColor.clear();
+    if (position) g.vertexLightPosition.assign(position->array.begin(), position->array.end());
+    if (color) g.vertexLightColor.assign(color->array.begin(), color->array.end());
+
     detail::RenderBackend& be = Backend();
     be.BeginFrame(OutputWidth(), OutputHeight());
     detail::BackendStats bs;
-    std::vector<Camera*> cameras = Camera::AllCameras();
+    Refresh();
+    // Cameras in depth order, ties in order of enabling.
+    std::vector<Camera*>& cameras = m_scratch->cameras;
+    cameras.assign(m_cameras.begin(), m_cameras.end());
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->m_depth < cameras[j - 1]->m_depth; --j) std::swap(cameras[j], cameras[j - 1]);
     bool toOutput = false;
     for (Camera* c : cameras) toOutput |= !c->TargetTexture();
     if (!toOutput) be.ClearOutput(Color::Black());
     for (Camera* c : cameras) {
-        detail::CameraPacket packet = BuildPacket(*c);
+        detail::CameraPacket& packet = Build(*c);
         be.DrawCamera(packet, g, bs);
-        if (packet.target) packet.target->MarkChanged();
+        if (packet.target) packet.target->MarkDrawn(be.IsGL());
     }
     if (!m_overlays.empty()) {
         std::vector<OverlayDraw> draws;

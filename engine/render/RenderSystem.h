@@ -10,8 +10,15 @@
 // sub-mesh geometry and a material are one instanced draw call; a mesh whose
 // texture coordinates are all one value shares the geometry of its
 // siblings and gives that value per instance (one voxel = one texel).
-// Cubes hidden on all six sides by opaque cubes of the same size and
-// orientation are skipped (RenderSettings::cullEnclosedCubes).
+// Cubes hidden on all six sides by opaque cubes of the same size,
+// orientation and lattice are skipped, and the faces of a cube that touch
+// such a neighbour are not drawn (RenderSettings::cullEnclosedCubes).
+//
+// What has not changed is not worked out again: each renderer's world
+// matrix, bounds and hidden state are kept until its transform, mesh or
+// materials change, and each camera keeps its batches until something in
+// the scene or the camera itself changes. Once warm, a frame allocates
+// nothing.
 //
 // Render() runs in the render pass of the frame (not headless). Capture()
 // may be called at any time from the main thread.
@@ -28,6 +35,7 @@
 
 namespace Engine {
 
+namespace detail { class SceneCache; }
 class Renderer;
 class Camera;
 class Light;
@@ -76,6 +84,8 @@ public:
 
     // Builds the draw list of one camera without drawing (tests, benchmarks).
     detail::CameraPacket BuildPacket(const Camera& camera);
+    // GPU objects the GL backend holds (zeros without GL).
+    detail::GpuCounts GpuObjects() const;
 
     // ---- engine internals ----
     void Render() override;
@@ -97,13 +107,26 @@ public:
     // Uses this backend from now on (tests).
     void SetBackend(std::unique_ptr<detail::RenderBackend> b) { m_backend = std::move(b); }
 
+    // ---- engine internals: render textures ----
+    // Fills a render texture's CPU copy from what its camera drew on the GPU.
+    void ReadBack(RenderTexture& rt);
+
 private:
+    struct CameraCache;
+    struct Scratch;
     detail::RenderBackend& Backend();
     void DrawAllCameras();
+    // Brings the per-renderer cache up to date (once per frame and per BuildPacket).
+    void Refresh();
+    // The camera's packet, rebuilt only where something changed.
+    detail::CameraPacket& Build(const Camera& camera);
+    void Rebatch(CameraCache& cc, const Camera& camera, bool shadows);
+    void AddParticles(CameraCache& cc, const Camera& camera);
 
     RenderSettings m_settings;
     RenderStats m_stats;
     std::unique_ptr<detail::RenderBackend> m_backend;
+    uint64_t m_backendContext = 0;  // the context generation the GL backend was made in
     bool m_triedGL = false;
     int m_captureW = 0, m_captureH = 0;
     std::vector<Renderer*> m_renderers;
@@ -116,6 +139,10 @@ private:
     struct OverlayEntry { int id, order; OverlayBuilder build; };
     std::vector<OverlayEntry> m_overlays;
     int m_nextOverlay = 1;
+    std::unique_ptr<detail::SceneCache> m_scene;
+    std::unordered_map<const Camera*, std::unique_ptr<CameraCache>> m_cameraCache;
+    std::unique_ptr<Scratch> m_scratch;
+    uint64_t m_builds = 0;
 };
 
 } // namespace Engine

@@ -14,6 +14,22 @@ RenderTexture::RenderTexture(int width, int height, int depthBits) : m_depthBits
     m_wrap = TextureWrapMode::Clamp;
 }
 
+void RenderTexture::Fetch() const {
+    if (!m_gpuNewer) return;
+    m_gpuNewer = false;
+    if (Runtime::CurrentOrNull()) RenderSystem::Get().ReadBack(const_cast<RenderTexture&>(*this));
+}
+
+std::vector<Color32>& RenderTexture::Pixels() {
+    Fetch();
+    return m_pixels;
+}
+
+const std::vector<Color32>& RenderTexture::Pixels() const {
+    Fetch();
+    return m_pixels;
+}
+
 RenderTexture* RenderTexture::Active() { return RenderSystem::Get().ActiveTarget(); }
 void RenderTexture::SetActive(RenderTexture* rt) { RenderSystem::Get().ActiveTarget() = rt; }
 

@@ -2,8 +2,10 @@
 // RenderTexture: an image that cameras draw into and that Graphics::Blit
 // copies into. It keeps a CPU copy of its pixels, which is what
 // Texture2D::ReadPixels reads while it is the active render target: with a
-// GL context a camera's drawing is read back into it after each render;
-// headless, blits alone fill it. Assets held by std::shared_ptr.
+// GL context a camera's drawing is read back from the GPU the first time the
+// pixels are asked for after it drew (a frame nobody reads costs no
+// read-back); headless, blits alone fill it. Its GPU image is freed with it.
+// Assets held by std::shared_ptr.
 #include "engine/render/Texture2D.h"
 
 namespace Engine {
@@ -14,9 +16,13 @@ public:
     RenderTexture(int width, int height, int depthBits = 24);
 
     int DepthBits() const { return m_depthBits; }
-    std::vector<Color32>& Pixels() { return m_pixels; }
-    const std::vector<Color32>& Pixels() const { return m_pixels; }
+    std::vector<Color32>& Pixels();
+    const std::vector<Color32>& Pixels() const;
     void MarkChanged() { ++m_version; }
+    // A camera drew into it; onGPU: the picture is on the GPU until read.
+    void MarkDrawn(bool onGPU) { ++m_version; m_gpuNewer = onGPU; }
+    // The CPU copy as it is, without reading the GPU (what a backend reads into).
+    std::vector<Color32>& CpuPixels() { return m_pixels; }
 
     // The target that Texture2D::ReadPixels reads: null is the screen.
     // Per Runtime.
@@ -29,8 +35,10 @@ public:
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
 
 private:
-    std::vector<Color32> m_pixels;
+    void Fetch() const;
+    mutable std::vector<Color32> m_pixels;
     int m_depthBits;
+    mutable bool m_gpuNewer = false;
 };
 
 namespace Graphics {

@@ -1,21 +1,13 @@
 #include "framework/core/MWebRequest.h"
 
 #include "engine/net/HttpRequest.h"
+#include "framework/core/detail/PercentDecode.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace M {
-
-namespace {
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 std::string MWebRequest::LocalPath(const std::string& url) {
     const std::string scheme = "file://";
@@ -25,21 +17,8 @@ std::string MWebRequest::LocalPath(const std::string& url) {
     if (rest.compare(0, 9, "localhost") == 0) rest = rest.substr(9);
     if (rest.empty() || rest[0] != '/') return {};
     std::string path;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        char c = rest[i];
-        if (c == '?' || c == '#') break;
-        if (c == '%') {
-            int hi = i + 1 < rest.size() ? HexValue(rest[i + 1]) : -1;
-            int lo = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
-            if (hi < 0 || lo < 0) return {};
-            char decoded = static_cast<char>(hi * 16 + lo);
-            if (decoded == '\0') return {};
-            path += decoded;
-            i += 2;
-            continue;
-        }
-        path += c;
-    }
+    if (!detail::PercentDecode(rest.substr(0, rest.find_first_of("?#")), path) || path.find('\0') != std::string::npos)
+        return {};
     return path;
 }
 

@@ -1,6 +1,6 @@
 #include "framework/loader/MLoaderTypes.h"
 
-#include "framework/loader/detail/PercentDecode.h"
+#include "framework/core/detail/PercentDecode.h"
 
 #include <charconv>
 #include <regex>

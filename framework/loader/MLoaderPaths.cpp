@@ -2,7 +2,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/save/SaveStore.h"
-#include "framework/loader/detail/PercentDecode.h"
+#include "framework/core/detail/PercentDecode.h"
 
 #include <atomic>
 #include <cstdio>

@@ -4,6 +4,7 @@
 // level 3 into voxels that show windows, tyres and paint, several colours of
 // it in the patterned paint; with fill on, every vehicle is filled at every
 // level wherever its shell encloses room.
+#include "framework/lights/VertexLightManager.h"
 #include "ContentTables.h"
 
 #include "engine/core/Enum.h"
@@ -47,6 +48,7 @@ class GameContent : public ::testing::Test {
 protected:
     GameContent() {
         RegisterRenderComponents();
+        M::RegisterFrameworkLightComponents();  // the maps' lamps
         RegisterPhysicsComponents();
         Kelvo::Data::RegisterDataComponents();
     }

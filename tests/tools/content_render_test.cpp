@@ -3,6 +3,7 @@
 // paints, the showroom models, the ten close up as built and as the showroom
 // shows them, the vehicles as the voxel engine cuts them at every voxel
 // level, and every map with a car on it.
+#include "framework/lights/VertexLightManager.h"
 #include "ContentTables.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -27,6 +28,7 @@ class ContentShots : public RenderTest::RenderFixture {
 protected:
     void SetUp() override {
         RegisterPhysicsComponents();
+        M::RegisterFrameworkLightComponents();  // the maps' lamps
         std::string error;
         Window::Options o;
         o.width = W;

@@ -2,6 +2,7 @@
 // needs: vehicle meshes whose faces sample paint, glass and tyre texels,
 // paints that change only the paint texels, a voxel cube, map sceneries with
 // ground colliders under the vehicle, thumbnails.
+#include "framework/lights/VertexLightManager.h"
 #include "ContentTables.h"
 
 #include "engine/core/GameObject.h"
@@ -35,6 +36,7 @@ class Content : public ::testing::Test {
 protected:
     Content() {
         RegisterRenderComponents();
+        M::RegisterFrameworkLightComponents();  // the maps' lamps
         RegisterPhysicsComponents();
     }
     static std::shared_ptr<Texture2D> Palette(const std::string& paint) {

@@ -105,7 +105,18 @@ def map_prefab(name, scenery):
         backdrop[1].update({"m_castShadows": False, "m_receiveShadows": False})
         children.append({"name": "Backdrop", "components": backdrop})
     children.append({"name": "Colliders", "children": colliders})
+    if scenery.lamps:
+        children.append({"name": "Lamps", "children": [lamp_light(i, p) for i, p in enumerate(scenery.lamps)]})
     return _json({"name": name, "children": children})
+
+
+def lamp_light(index, at):
+    """A warm vertex light under a lamp's head: it lights the voxels that come near (the map shows at scale 5,
+    so positions are in mesh units and the range in metres). Nearer lamps come first."""
+    x, y, z = at
+    return {"name": "Lamp%d" % index, "position": [_num(c / maps.UNIT) for c in at],
+            "components": [{"type": "VertexPointLight", "color": [1.0, 0.82, 0.55, 1.0], "range": 9.0,
+                            "intansity": 1.4, "_priority": 3 + int(math.hypot(x, z) // 10)}]}
 
 
 def _coloured(tris, palette):

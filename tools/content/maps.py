@@ -22,6 +22,7 @@ class Scenery:
         # vehicle stands.
         self.backdrop = MeshBuilder(MAP, name + "_Backdrop")
         self.colliders = []  # (name, centre, size)
+        self.lamps = []  # where each lamp's light is, in metres
 
     def name(self, prefix):
         """A collider name not used yet: the prefix and a number."""
@@ -41,6 +42,7 @@ class Scenery:
                  min(z, z + az * 0.9) - 0.06, max(z, z + az * 0.9) + 0.06, "metal_dark")
         lx, lz = x + ax * 0.9, z + az * 0.9
         self.box(lx - 0.2, lx + 0.2, height - 0.3, height - 0.1, lz - 0.2, lz + 0.2, "lamp")
+        self.lamps.append((lx, height - 0.4, lz))
 
     def tree(self, x, z, height=5.0, crown=2.2, dark=False, name=None):
         self.box(x - 0.22, x + 0.22, 0, height * 0.45, z - 0.22, z + 0.22, "trunk",

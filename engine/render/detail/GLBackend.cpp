@@ -1,10 +1,16 @@
-// The GL 3.3 core backend (ES 3.0 subset): instanced meshes, a shadow map
-// for the directional light, particles, render targets and captures.
+// The GL backend, on an OpenGL 3.3 core or an OpenGL ES 3.0 context (it
+// keeps to what both have; the shaders differ in their version line only):
+// instanced meshes, a shadow map for the directional light, particles,
+// render targets and captures.
+//
+// A backend belongs to one context (one window's): the render system drops
+// it when that context goes and makes a new one for the next.
 //
 // Sections: programs · GPU caches · frame targets · drawing · factory.
 #include "engine/render/detail/RenderBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/detail/GLShaders.h"
@@ -22,8 +28,14 @@ namespace {
 
 // ------------------------------------------------------------------ programs
 
+// The first lines of every shader, by the context's profile.
+const char* ShaderHeader(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+              : "#version 330 core\nprecision highp float;\n";
+}
+
 GLuint Compile(GLenum type, const char* body, std::string& error) {
-    std::string src = std::string("#version 330 core\nprecision highp float;\n") + body;
+    std::string src = std::string(ShaderHeader(!epoxy_is_desktop_gl())) + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -82,21 +94,28 @@ struct Program {
 
 // ------------------------------------------------------------------ GPU caches
 
+// A mesh's GPU copy. Meshes whose uvs come per instance share one copy per
+// geometry (thousands of voxels, one cube); any other mesh has its own,
+// updated in place when the mesh changes and freed with the mesh.
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vertices = 0, indices = 0;  // a content-hash match must agree on these too
+    uint64_t version = 0;              // the mesh version uploaded (own copies)
     uint64_t lastFrame = 0;
+    std::shared_ptr<detail::Lifeline> life;  // the mesh's (own copies)
 };
 
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
     uint64_t lastFrame = 0;
+    std::shared_ptr<detail::Lifeline> life;
 };
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
+    std::shared_ptr<detail::Lifeline> life;  // the render texture's
     void Release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (color) glDeleteRenderbuffers(1, &color);
@@ -119,6 +138,15 @@ struct Target {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (st == GL_FRAMEBUFFER_COMPLETE) {
+            // A new image holds nothing defined: what a camera with a smaller
+            // viewport leaves untouched reads as transparent black.
+            glDisable(GL_SCISSOR_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (st != GL_FRAMEBUFFER_COMPLETE) {
             error = "cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " offscreen image";
@@ -133,18 +161,15 @@ struct Target {
 // an opaque background stays opaque (screenshots show no holes).
 void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 
-uint64_t MeshKey(const Mesh& m, bool instanceUV) {
-    const Mesh::RenderKey& k = m.GetRenderKey();
-    // A mesh whose uvs come per instance shares the GPU copy of its geometry.
-    return k.geometryHash * 1099511628211ull ^ (instanceUV ? 0x9e3779b97f4a7c15ull : k.uvHash);
-}
+// Frames a shared geometry copy stays without being drawn.
+constexpr uint64_t kSharedMeshFrames = 120;
 
 class GLBackend : public RenderBackend {
 public:
     bool Init(std::string& error) {
-        m_context = SDL_GL_GetCurrentContext();
-        if (!m_mesh.Build(glsl::kMeshVS, glsl::kMeshFS, error)) return false;
-        if (!m_shadow.Build(glsl::kShadowVS, glsl::kShadowFS, error)) return false;
+        m_generation = Window::ContextGeneration();
+        if (!m_mesh.Build((std::string(glsl::kBoxFaces) + glsl::kMeshVS).c_str(), glsl::kMeshFS, error)) return false;
+        if (!m_shadow.Build((std::string(glsl::kBoxFaces) + glsl::kShadowVS).c_str(), glsl::kShadowFS, error)) return false;
         if (!m_particle.Build(glsl::kParticleVS, glsl::kParticleFS, error)) return false;
         glGenBuffers(1, &m_instanceVbo);
         glGenVertexArrays(1, &m_particleVao);
@@ -166,10 +191,11 @@ public:
     }
 
     ~GLBackend() override {
-        // The window (and its context) may already be gone: then so is
-        // everything made in it.
-        if (SDL_GL_GetCurrentContext() != m_context) return;
+        // The context may already be gone (the window closed, or another
+        // took its place): then so is everything made in it.
+        if (Window::ContextGeneration() != m_generation || !SDL_GL_GetCurrentContext()) return;
         for (auto& [k, m] : m_meshes) FreeMesh(m);
+        for (auto& [k, m] : m_ownMeshes) FreeMesh(m);
         for (auto& [k, t] : m_textures) glDeleteTextures(1, &t.id);
         for (auto& [k, t] : m_targets) t.Release();
         m_capture.Release();
@@ -193,20 +219,31 @@ public:
     }
 
     void EndFrame() override {
-        // Drop GPU copies nothing has drawn for a while (meshes are keyed by
-        // content, textures by object id, so a dead one is simply unused).
-        if (m_frame % 120 == 0) {
-            for (auto it = m_meshes.begin(); it != m_meshes.end();) {
-                if (m_frame - it->second.lastFrame < 600) { ++it; continue; }
-                FreeMesh(it->second);
-                it = m_meshes.erase(it);
-            }
-            for (auto it = m_textures.begin(); it != m_textures.end();) {
-                if (m_frame - it->second.lastFrame < 600) { ++it; continue; }
-                glDeleteTextures(1, &it->second.id);
-                it = m_textures.erase(it);
-            }
+        // GPU copies go with their mesh, texture or render texture; shared
+        // geometry once nothing has drawn it for a while.
+        if (m_frame % 30 == 0) {
+            std::erase_if(m_meshes, [&](auto& kv) {
+                if (m_frame - kv.second.lastFrame < kSharedMeshFrames) return false;
+                FreeMesh(kv.second);
+                return true;
+            });
+            std::erase_if(m_ownMeshes, [&](auto& kv) {
+                if (kv.second.life->alive && m_frame - kv.second.lastFrame < 600) return false;
+                FreeMesh(kv.second);
+                return true;
+            });
+            std::erase_if(m_textures, [&](auto& kv) {
+                if (kv.second.life->alive && m_frame - kv.second.lastFrame < 600) return false;
+                glDeleteTextures(1, &kv.second.id);
+                return true;
+            });
         }
+        // Render textures come and go with cameras; their images go with them.
+        std::erase_if(m_targets, [&](auto& kv) {
+            if (kv.second.life && kv.second.life->alive) return false;
+            Target(kv.second).Release();
+            return true;
+        });
         GLenum e = glGetError();
         if (e != GL_NO_ERROR && !m_reportedError) {
             m_reportedError = true;
@@ -255,13 +292,28 @@ public:
     void DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, BackendStats& stats) override;
     void DrawOverlay(const std::vector<OverlayDraw>& draws, int w, int h, BackendStats& stats) override;
 
+    void ReadTarget(RenderTexture& rt) override {
+        auto it = m_targets.find(rt.InstanceId());
+        if (it == m_targets.end() || !it->second.fbo || it->second.w != rt.Width() || it->second.h != rt.Height()) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, rt.Width(), rt.Height(), GL_RGBA, GL_UNSIGNED_BYTE, rt.CpuPixels().data());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
+    }
+
+    GpuCounts Resident() const override {
+        return {static_cast<int>(m_meshes.size() + m_ownMeshes.size()), static_cast<int>(m_textures.size()),
+                static_cast<int>(m_targets.size())};
+    }
+
 private:
-    void FreeMesh(GpuMesh& m) {
+    void FreeMesh(const GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
     GpuMesh& MeshFor(const Mesh& mesh, bool instanceUV);
+    void Upload(GpuMesh& g, const Mesh& mesh);
     GLuint TextureFor(const Texture2D* t);
     void BindInstances(size_t firstInstance);
     void ShadowPass(const CameraPacket& p, const std::vector<size_t>& offsets, BackendStats& stats);
@@ -270,7 +322,8 @@ private:
     void DrawQuads(const std::vector<ParticleVertex>& vertices);
 
     Program m_mesh, m_shadow, m_particle;
-    std::unordered_map<uint64_t, GpuMesh> m_meshes;
+    std::unordered_map<uint64_t, GpuMesh> m_meshes;     // shared, by geometry
+    std::unordered_map<uint64_t, GpuMesh> m_ownMeshes;  // by mesh id
     std::unordered_map<uint64_t, GpuTexture> m_textures;
     std::unordered_map<uint64_t, Target> m_targets;  // by render texture id
     Target m_capture;
@@ -280,27 +333,47 @@ private:
     uint64_t m_frame = 0;
     int m_screenW = 0, m_screenH = 0;
     bool m_reportedError = false;
-    void* m_context = nullptr;
+    uint64_t m_generation = 0;
     std::vector<DrawInstance> m_instanceData;
+    std::vector<size_t> m_opaqueAt, m_transAt;
+    uint64_t m_uploadedStamp = 0;  // the packet whose instances the buffer holds
+    uint64_t m_shadowStamp = 0;    // the packet the shadow map was drawn for
+    Matrix4x4 m_shadowViewProj{0};
     std::vector<uint32_t> m_particleIndices;
+    struct Vertex { float p[3], n[3], uv[2]; };
+    std::vector<Vertex> m_uploadVertices;
+    std::vector<uint32_t> m_uploadIndices;
+    std::vector<ParticleVertex> m_overlayVertices;
 };
 
 GpuMesh& GLBackend::MeshFor(const Mesh& mesh, bool instanceUV) {
-    uint64_t key = MeshKey(mesh, instanceUV);
-    auto [it, fresh] = m_meshes.try_emplace(key);
+    if (!instanceUV) {
+        auto [it, fresh] = m_ownMeshes.try_emplace(mesh.InstanceId());
+        GpuMesh& g = it->second;
+        g.lastFrame = m_frame;
+        if (fresh) g.life = mesh.Life();
+        if (fresh || g.version != mesh.Version()) {
+            Upload(g, mesh);
+            g.version = mesh.Version();
+        }
+        return g;
+    }
+    auto [it, fresh] = m_meshes.try_emplace(mesh.GetRenderKey().geometryHash);
     GpuMesh& g = it->second;
     g.lastFrame = m_frame;
-    if (!fresh) {
-        if (g.vertices == mesh.Vertices().size() && g.indices == mesh.Triangles().size()) return g;
-        FreeMesh(g);  // two meshes with one hash: the later one replaces the copy
-    }
+    // Two meshes with one hash: the later one replaces the copy.
+    if (fresh || g.vertices != mesh.Vertices().size() || g.indices != mesh.Triangles().size()) Upload(g, mesh);
+    return g;
+}
+
+void GLBackend::Upload(GpuMesh& g, const Mesh& mesh) {
     g.vertices = mesh.Vertices().size();
     g.indices = mesh.Triangles().size();
-    struct V { float p[3], n[3], uv[2]; };
     const auto& vs = mesh.Vertices();
     const auto& ns = mesh.Normals();
     const auto& uvs = mesh.UV();
-    std::vector<V> data(vs.size());
+    std::vector<Vertex>& data = m_uploadVertices;
+    data.resize(vs.size());
     bool hasN = ns.size() == vs.size(), hasUV = uvs.size() == vs.size();
     for (size_t i = 0; i < vs.size(); ++i) {
         Vector3 n = hasN ? ns[i] : Vector3(0, 1, 0);
@@ -308,29 +381,34 @@ GpuMesh& GLBackend::MeshFor(const Mesh& mesh, bool instanceUV) {
         data[i] = {{vs[i].x, vs[i].y, vs[i].z}, {n.x, n.y, n.z}, {uv.x, uv.y}};
     }
     // Indices past the vertices (a mesh edited between calls) draw vertex 0.
-    std::vector<uint32_t> idx(mesh.Triangles().begin(), mesh.Triangles().end());
+    std::vector<uint32_t>& idx = m_uploadIndices;
+    idx.assign(mesh.Triangles().begin(), mesh.Triangles().end());
     for (uint32_t& i : idx)
         if (i >= vs.size()) i = 0;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
+    bool fresh = g.vao == 0;
+    if (fresh) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, p));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, n));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, uv));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-    for (GLuint a = 3; a <= 7; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
+    if (fresh) {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, p));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, n));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     }
     glBindVertexArray(0);
-    return g;
 }
 
 GLuint GLBackend::TextureFor(const Texture2D* t) {
@@ -338,6 +416,7 @@ GLuint GLBackend::TextureFor(const Texture2D* t) {
     auto [it, fresh] = m_textures.try_emplace(t->InstanceId());
     GpuTexture& g = it->second;
     g.lastFrame = m_frame;
+    if (fresh) g.life = t->Life();
     if (!fresh && g.version == t->Version()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
@@ -366,6 +445,7 @@ void GLBackend::BindInstances(size_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, model) + c * 16);
     glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, uv));
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(DrawInstance, covered));
 }
 
 void GLBackend::ShadowPass(const CameraPacket& p, const std::vector<size_t>& offsets, BackendStats& stats) {
@@ -388,7 +468,15 @@ void GLBackend::ShadowPass(const CameraPacket& p, const std::vector<size_t>& off
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         m_shadowSize = size;
+        m_shadowStamp = 0;
     }
+    // Nothing moved and the light's box is the same: the map still holds.
+    if (p.instanceStamp && p.instanceStamp == m_shadowStamp && p.shadowViewProj == m_shadowViewProj) {
+        for (const DrawBatch& b : p.opaque) stats.shadowDrawCalls += b.castShadows && !b.instances.empty();
+        return;
+    }
+    m_shadowStamp = p.instanceStamp;
+    m_shadowViewProj = p.shadowViewProj;
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glViewport(0, 0, m_shadowSize, m_shadowSize);
     glDepthMask(GL_TRUE);
@@ -415,7 +503,8 @@ void GLBackend::ShadowPass(const CameraPacket& p, const std::vector<size_t>& off
 
 void GLBackend::DrawOne(const DrawBatch& b, size_t offset, BackendStats& stats) {
     const Material& m = *b.material;
-    int mode = m.Shader() == ShaderKind::Unlit ? 1 : m.Shader() == ShaderKind::Lit ? 0 : 2;
+    // Particle materials are unlit on meshes too.
+    int mode = m.Shader() == ShaderKind::Lit ? 0 : m.Shader() == ShaderKind::Transparent ? 2 : 1;
     m_mesh.Set("u_mode", mode);
     m_mesh.Set("u_color", m.GetColor());
     m_mesh.Set("u_instanceUV", b.instanceUV ? 1 : 0);
@@ -478,7 +567,7 @@ void GLBackend::DrawOverlay(const std::vector<OverlayDraw>& draws, int w, int h,
     m_particle.Set("u_textured", 1);  // untextured draws sample white
     m_particle.Set("u_tex", 0);
     glActiveTexture(GL_TEXTURE0);
-    std::vector<ParticleVertex> verts;
+    std::vector<ParticleVertex>& verts = m_overlayVertices;
     for (const OverlayDraw& d : draws) {
         if (d.vertices.size() < 4) continue;
         if (d.clip.width > 0 && d.clip.height > 0) {
@@ -500,21 +589,25 @@ void GLBackend::DrawOverlay(const std::vector<OverlayDraw>& draws, int w, int h,
 }
 
 void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, BackendStats& stats) {
-    // All instances of the camera go up in one buffer.
-    m_instanceData.clear();
-    std::vector<size_t> opaqueAt(p.opaque.size()), transAt(p.transparentBatches.size());
-    for (size_t i = 0; i < p.opaque.size(); ++i) {
-        opaqueAt[i] = m_instanceData.size();
-        m_instanceData.insert(m_instanceData.end(), p.opaque[i].instances.begin(), p.opaque[i].instances.end());
+    // All instances of the camera go up in one buffer, unless it already
+    // holds them (nothing moved since).
+    std::vector<size_t>& opaqueAt = m_opaqueAt;
+    std::vector<size_t>& transAt = m_transAt;
+    opaqueAt.resize(p.opaque.size());
+    transAt.resize(p.transparentBatches.size());
+    size_t at = 0;
+    for (size_t i = 0; i < p.opaque.size(); ++i) { opaqueAt[i] = at; at += p.opaque[i].instances.size(); }
+    for (size_t i = 0; i < p.transparentBatches.size(); ++i) { transAt[i] = at; at += p.transparentBatches[i].instances.size(); }
+    if (!p.instanceStamp || p.instanceStamp != m_uploadedStamp) {
+        m_instanceData.clear();
+        for (const DrawBatch& b : p.opaque) m_instanceData.insert(m_instanceData.end(), b.instances.begin(), b.instances.end());
+        for (const DrawBatch& b : p.transparentBatches)
+            m_instanceData.insert(m_instanceData.end(), b.instances.begin(), b.instances.end());
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceData.size() * sizeof(DrawInstance)),
+                     m_instanceData.empty() ? nullptr : m_instanceData.data(), GL_STREAM_DRAW);
+        m_uploadedStamp = p.instanceStamp;
     }
-    for (size_t i = 0; i < p.transparentBatches.size(); ++i) {
-        transAt[i] = m_instanceData.size();
-        const auto& in = p.transparentBatches[i].instances;
-        m_instanceData.insert(m_instanceData.end(), in.begin(), in.end());
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceData.size() * sizeof(DrawInstance)),
-                 m_instanceData.empty() ? nullptr : m_instanceData.data(), GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -531,6 +624,7 @@ void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, Ba
             Log::Error("Camera target: " + error);
             return;
         }
+        t.life = p.target->Life();
         fbo = t.fbo;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -561,21 +655,24 @@ void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, Ba
     m_mesh.Set("u_shadowMode", shadows ? p.shadowMode : 0);
     m_mesh.Set("u_shadowStrength", p.shadowStrength);
     m_mesh.Set("u_shadowTexel", Vector2(1.0f / std::max(m_shadowSize, 1)));
+    m_mesh.Set("u_shadowTexelWorld", p.shadowTexelWorld);
+    m_mesh.Set("u_shadowDepthRange", std::max(p.shadowDepthRange, 1e-6f));
     // Point lights: the scene's own first, then the vertex point lights.
-    Vector4 pos[8], col[8];
+    constexpr int kLights = kMaxPointLights + 4;
+    Vector4 pos[kLights], col[kLights];
     int n = 0;
     for (const LightData& l : p.pointLights)
-        if (n < 8) { pos[n] = Vector4(l.position, l.range); col[n] = Vector4(l.color.r, l.color.g, l.color.b, 1); ++n; }
+        if (n < kMaxPointLights) { pos[n] = Vector4(l.position, l.range); col[n] = Vector4(l.color.r, l.color.g, l.color.b, 1); ++n; }
     int vl = std::clamp(g.vertexLightCount, 0, 4);
-    for (int i = 0; i < vl && n < 8; ++i) {
+    for (int i = 0; i < vl && n < kLights; ++i) {
         if (i >= static_cast<int>(g.vertexLightPosition.size()) || i >= static_cast<int>(g.vertexLightColor.size())) break;
         pos[n] = g.vertexLightPosition[i];
         col[n] = g.vertexLightColor[i];
         ++n;
     }
     m_mesh.Set("u_pointCount", n);
-    glUniform4fv(m_mesh.Loc("u_pointPos"), 8, &pos[0][0]);
-    glUniform4fv(m_mesh.Loc("u_pointColor"), 8, &col[0][0]);
+    glUniform4fv(m_mesh.Loc("u_pointPos"), kLights, &pos[0][0]);
+    glUniform4fv(m_mesh.Loc("u_pointColor"), kLights, &col[0][0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
 
@@ -600,12 +697,8 @@ void GLBackend::DrawCamera(const CameraPacket& p, const ShaderGlobalsView& g, Ba
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 
-    if (p.target) {
-        // Keep the CPU copy current: ReadPixels and blits read it.
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, p.target->Width(), p.target->Height(), GL_RGBA, GL_UNSIGNED_BYTE, p.target->Pixels().data());
-        glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
-    }
+    // A target's CPU copy is read back when someone asks for its pixels.
+    if (p.target) glBindFramebuffer(GL_FRAMEBUFFER, m_capture.fbo);
 }
 
 } // namespace
@@ -617,9 +710,12 @@ std::unique_ptr<RenderBackend> CreateGLBackend(std::string& error) {
         error = "no current GL context";
         return nullptr;
     }
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the context has " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
+    // Desktop GL from 3.3, or OpenGL ES from 3.0: the same calls and shaders.
+    bool desktop = epoxy_is_desktop_gl();
+    int need = desktop ? 33 : 30;
+    if (epoxy_gl_version() < need) {
+        error = std::string(desktop ? "OpenGL 3.3" : "OpenGL ES 3.0") + " is needed, the context has " +
+                std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
     auto b = std::make_unique<GLBackend>();

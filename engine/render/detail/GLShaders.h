@@ -1,7 +1,23 @@
 #pragma once
 // GLSL sources of the GL backend. They keep to what OpenGL ES 3.0 also
-// has (the version line is the only difference).
+// has: the backend puts the version line of the context's profile first.
 namespace Engine::detail::glsl {
+
+// Put before a vertex shader that uses it. A box face that touches a
+// neighbour (coveredFaces: DrawInstance::covered, a bit per face in the
+// mesh's own axes) is never seen; drawn, its edge would tie in depth with
+// the neighbour's outer face and show as specks along the seam. Its
+// vertices go outside the view instead, so it is not drawn at all.
+inline const char* kBoxFaces = R"(
+vec4 LeaveOutCovered(vec4 position, vec3 normal, float coveredFaces) {
+    int covered = int(coveredFaces + 0.5);
+    if (covered == 0) return position;
+    vec3 a = abs(normal);
+    int face = a.x > 0.99 ? (normal.x > 0.0 ? 0 : 1) : a.y > 0.99 ? (normal.y > 0.0 ? 2 : 3)
+             : a.z > 0.99 ? (normal.z > 0.0 ? 4 : 5) : -1;
+    return face >= 0 && ((covered >> face) & 1) != 0 ? vec4(2.0, 2.0, 2.0, 1.0) : position;
+}
+)";
 
 // Instanced meshes: per vertex position, normal, uv; per instance the model
 // matrix and a uv that stands in for the mesh's own when u_instanceUV is set.
@@ -14,6 +30,7 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 layout(location = 7) in vec2 i_uv;
+layout(location = 8) in float i_covered;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowViewProj;
 uniform int u_instanceUV;
@@ -33,7 +50,7 @@ void main() {
     v_uv = u_instanceUV != 0 ? i_uv : a_uv;
     v_shadowPos = u_shadowViewProj * wp;
     v_worldPos = wp.xyz;
-    gl_Position = u_viewProj * wp;
+    gl_Position = LeaveOutCovered(u_viewProj * wp, a_normal, i_covered);
 }
 )";
 
@@ -56,16 +73,18 @@ uniform int u_shadowMode;   // 0 none, 1 hard, 2 soft
 uniform float u_shadowStrength;
 uniform int u_receive;
 uniform vec2 u_shadowTexel;
-// The scene's point lights, then the vertex point lights of the shader globals.
+uniform float u_shadowTexelWorld;  // world size of a shadow-map texel
+uniform float u_shadowDepthRange;  // world units across the shadow map's depth
+// The scene's point lights (12), then the vertex point lights of the shader globals (4).
 uniform int u_pointCount;
-uniform vec4 u_pointPos[8];    // xyz, range
-uniform vec4 u_pointColor[8];
+uniform vec4 u_pointPos[16];    // xyz, range
+uniform vec4 u_pointColor[16];
 out vec4 fragColor;
 
 // Per pixel, so that a flash lights a large ground quad as well as a voxel.
 vec3 PointLights(vec3 n) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         if (i >= u_pointCount) break;
         vec3 L = u_pointPos[i].xyz - v_worldPos;
         float d2 = dot(L, L);
@@ -81,8 +100,10 @@ float Lit(vec3 n) {
     if (u_shadowMode == 0 || u_receive == 0) return 1.0;
     vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // The bias is in world units, a texel or two of the map (more on slopes),
+    // whatever depth the map spans.
     float slope = 1.0 - abs(dot(n, u_sunDir));
-    float bias = 0.0008 + 0.0025 * slope;
+    float bias = u_shadowTexelWorld * (1.5 + 5.0 * slope) / u_shadowDepthRange;
     float ref = p.z - bias;
     if (u_shadowMode == 1) return texture(u_shadowMap, vec3(p.xy, ref));
     float sum = 0.0;
@@ -119,12 +140,21 @@ void main() {
 
 inline const char* kShadowVS = R"(
 layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
 layout(location = 3) in vec4 i_m0;
 layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
+layout(location = 8) in float i_covered;
 uniform mat4 u_viewProj;
-void main() { gl_Position = u_viewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0)); }
+void main() {
+    gl_Position = u_viewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
+    // Casters between the light and the map's near plane still cast: they
+    // are flattened onto it instead of being clipped (the projection is
+    // orthographic, w is 1).
+    gl_Position.z = max(gl_Position.z, -1.0);
+    gl_Position = LeaveOutCovered(gl_Position, a_normal, i_covered);
+}
 )";
 
 inline const char* kShadowFS = R"(

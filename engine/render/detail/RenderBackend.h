@@ -15,6 +15,11 @@ struct BackendStats {
     int instances = 0;
 };
 
+// GPU objects a backend holds.
+struct GpuCounts {
+    int meshes = 0, textures = 0, targets = 0;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -37,6 +42,9 @@ public:
         error = "no GL context";
         return false;
     }
+    // Reads what a camera last drew into this render texture into its CPU copy.
+    virtual void ReadTarget(RenderTexture& rt) {}
+    virtual GpuCounts Resident() const { return {}; }
 };
 
 class NullBackend : public RenderBackend {

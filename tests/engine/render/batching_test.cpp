@@ -3,6 +3,9 @@
 #include "engine/render/Primitive.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <functional>
+#include <tuple>
+
 using namespace Engine;
 using RenderTest::RenderFixture;
 
@@ -193,4 +196,164 @@ TEST_F(Batching, PrimitivesShareTheirMeshAndTheDefaultMaterial) {
     own->Clear();
     EXPECT_EQ(PrimitiveMesh(PrimitiveType::Quad)->VertexCount(), 4);
     EXPECT_EQ(b->GetComponent<MeshFilter>()->GetMesh(), own);
+}
+
+TEST_F(Batching, TheLatticeOfHiddenCubesIsTheirOwnWhateverComesFirst) {
+    // A 4 x 4 x 4 block of unit cubes hides its 2 x 2 x 2 core. A cube off the
+    // block's lattice, made first, must not switch skipping off for the rest;
+    // a cube of the core nudged by 1 % of its size no longer hides its three
+    // core neighbours, nor is it hidden (a crack shows around it).
+    struct Case { const char* what; bool stray; Vector3 strayAt; Vector3 nudge; bool farModel; int hidden; };
+    const Case cases[] = {
+        {"the block alone", false, {}, {0, 0, 0}, false, 8},
+        {"a stray cube made first", true, {20.37f, 0.21f, 3.5f}, {0, 0, 0}, false, 8},
+        {"a stray cube half a box off, made first", true, {20, 0, 3}, {0, 0, 0}, false, 8},
+        {"a core cube nudged by 1 %", false, {}, {0.01f, 0, 0}, false, 8 - 1 - 3},
+        {"a core cube nudged by 0.01 %", false, {}, {0.0001f, 0, 0}, false, 8},
+        {"the block in a turned model 3 km out", true, {20.37f, 0.21f, 3.5f}, {0, 0, 0}, true, 8},
+    };
+    for (const Case& c : cases) {
+        Engine::Runtime fresh;
+        RegisterRenderComponents();
+        MakeCamera({0, 20, -60}, {0, 0, 0});
+        if (c.stray) MakeObject(cube, red, c.strayAt);
+        Transform* model = GameObject::Create("Model")->GetTransform();
+        if (c.farModel) {
+            model->SetPosition({3000, 20, -2000});
+            model->SetRotation(AngleAxis(30, {0, 1, 0}) * AngleAxis(10, {1, 0, 0}));
+        }
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y)
+                for (int z = 0; z < 4; ++z) {
+                    Vector3 at(x, y, z);
+                    if (x == 1 && y == 1 && z == 1) at += c.nudge;
+                    Transform* t = MakeObject(cube, blue, {0, 0, 0})->GetTransform();
+                    t->SetParent(model, false);
+                    t->SetLocalPosition(at + Vector3(0.5f));
+                }
+        RenderSystem::Get().RenderFrame();
+        EXPECT_EQ(RenderSystem::Get().LastStats().enclosedSkipped, c.hidden) << c.what;
+    }
+}
+
+TEST_F(Batching, KeptBatchesFollowEveryChangeOfTheScene) {
+    // A 3 x 3 x 3 block in a model; after each change the kept draw list must
+    // be the one a rebuild from nothing gives.
+    Transform* model = GameObject::Create("Model")->GetTransform();
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 27; ++i) {
+        MeshRenderer* r = MakeObject(cube, red, {0, 0, 0});
+        r->GetTransform()->SetParent(model, false);
+        r->GetTransform()->SetLocalPosition({float(i % 3), float(i / 3 % 3), float(i / 9)});
+        rs.push_back(r);
+    }
+    MeshRenderer* core = rs[13];
+    auto summary = [&] {
+        RenderSystem::Get().RenderFrame();
+        int hidden = RenderSystem::Get().LastStats().enclosedSkipped;
+        detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+        std::vector<std::pair<const Material*, std::vector<Vector3>>> out;
+        for (const auto& b : p.opaque) {
+            std::vector<Vector3> at;
+            for (const auto& in : b.instances) at.push_back(Vector3(in.model[3]));
+            std::sort(at.begin(), at.end(), [](const Vector3& a, const Vector3& b) {
+                return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+            });
+            out.emplace_back(b.material, at);
+        }
+        return std::make_pair(out, hidden);
+    };
+    auto rebuilt = [&] {
+        auto& s = RenderSystem::Get().Settings();
+        s.cullEnclosedCubes = false;
+        summary();
+        s.cullEnclosedCubes = true;
+        return summary();
+    };
+    struct Step { const char* what; std::function<void()> change; };
+    auto bent = cube->Clone();
+    const Step steps[] = {
+        {"first frame", [] {}},
+        {"the model moves", [&] { model->SetPosition({5, 1, 2}); }},
+        {"a face cube leaves", [&] { rs[4]->GetTransform()->SetLocalPosition({1, 1, -3}); }},
+        {"it comes back", [&] { rs[4]->GetTransform()->SetLocalPosition({1, 1, 0}); }},
+        {"a material changes", [&] { rs[0]->SetSharedMaterial(blue); }},
+        {"the core turns see-through", [&] { core->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Transparent)); }},
+        {"the core is opaque again", [&] { core->SetSharedMaterial(red); }},
+        {"a neighbour's mesh is edited", [&] {
+             auto m = rs[12]->GetComponent<MeshFilter>()->GetMesh();
+             auto v = m->Vertices();
+             v[0].y += 0.2f;
+             m->SetVertices(v);
+         }},
+        {"a neighbour is disabled", [&] { rs[14]->SetEnabled(false); }},
+        {"and enabled", [&] { rs[14]->SetEnabled(true); }},
+        {"the model is scaled", [&] { model->SetLocalScale({0.5f, 1, 2}); }},
+        {"the camera looks away", [&] { Camera::Main()->GetTransform()->LookAt({0, 0, -100}); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        auto kept = summary();
+        EXPECT_EQ(kept, rebuilt()) << s.what;
+    }
+    EXPECT_EQ(summary().second, 0);  // the edited neighbour is no box: the core shows
+    rs[12]->GetComponent<MeshFilter>()->SetSharedMesh(cube);
+    EXPECT_EQ(summary().second, 1);
+}
+
+TEST_F(Batching, EveryFlashThatReachesTheViewLightsItWhereverTheCameraTurns) {
+    // Six flashes around a block and four far out of sight: the six are all
+    // used, and stay the same set as the camera orbits.
+    for (int i = 0; i < 10; ++i) {
+        auto* l = GameObject::Create("Flash")->AddComponent<Light>();
+        l->m_type = LightType::Point;
+        l->m_range = 4;
+        float a = i * 1.047f;
+        l->GetTransform()->SetPosition(i < 6 ? Vector3(std::cos(a) * 5, 1, std::sin(a) * 5) : Vector3(0, -500.0f * i, 0));
+    }
+    MakeObject(cube, red, {0, 0, 0});
+    for (float angle : {0.0f, 90.0f, 200.0f}) {
+        Transform* cam = Camera::Main()->GetTransform();
+        cam->SetPosition(AngleAxis(angle, {0, 1, 0}) * Vector3(0, 12, -25));
+        cam->LookAt({0, 0, 0});
+        detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+        EXPECT_EQ(p.pointLights.size(), 6u) << angle;
+        for (const auto& l : p.pointLights) EXPECT_GT(l.position.y, 0) << angle;
+    }
+}
+
+TEST_F(Batching, FacesAgainstANeighbourAreLeftOutUntilItGoes) {
+    // Three cubes in a row along a turned model's x axis: the faces that
+    // touch (bit 0 +x, bit 1 -x of each cube's own axes) are not drawn; when
+    // the middle one goes, the inside shows again.
+    Transform* model = GameObject::Create("Model")->GetTransform();
+    model->SetRotation(AngleAxis(40, {0, 1, 0}) * AngleAxis(15, {0, 0, 1}));
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer* r = MakeObject(cube, red, {0, 0, 0});
+        r->GetTransform()->SetParent(model, false);
+        r->GetTransform()->SetLocalPosition({float(i), 0, 0});
+        row.push_back(r);
+    }
+    auto covered = [&] {
+        detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+        std::vector<std::pair<float, int>> out;  // along the row: local x, faces
+        for (const auto& b : p.opaque)
+            for (const auto& in : b.instances)
+                out.emplace_back(model->InverseTransformPoint(Vector3(in.model[3])).x, static_cast<int>(in.covered));
+        std::sort(out.begin(), out.end());
+        std::vector<int> faces;
+        for (auto& [x, f] : out) faces.push_back(f);
+        return faces;
+    };
+    EXPECT_EQ(covered(), (std::vector<int>{1, 3, 2}));
+    row[1]->SetEnabled(false);
+    EXPECT_EQ(covered(), (std::vector<int>{0, 0}));
+    row[1]->SetEnabled(true);
+    row[1]->GetGameObject()->SetLayer(8);  // on a layer of its own: it covers nothing
+    Camera::Main()->m_cullingMask = ~(1 << 8);
+    EXPECT_EQ(covered(), (std::vector<int>{0, 0}));
+    row[1]->GetGameObject()->SetLayer(0);
+    row[1]->GetTransform()->SetLocalPosition({1.02f, 0, 0});  // nudged: a crack between them
+    EXPECT_EQ(covered(), (std::vector<int>{0, 0, 0}));
 }

@@ -6,16 +6,20 @@
 #include "tests/app/RunExe.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
-// No display at all: the offscreen driver must serve.
+// No display at all: the offscreen driver must serve. With VW_TEST_GLES set
+// the game draws on an OpenGL ES context.
 AppTest::ExeResult RunGame(const std::string& args, const std::string& driver = "") {
     std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
     if (!driver.empty()) env += " SDL_VIDEODRIVER=" + driver;
-    return AppTest::RunGame(args, env);
+    const char* gles = std::getenv("VW_TEST_GLES");
+    bool es = gles && *gles && std::string(gles) != "0";
+    return AppTest::RunGame(args + (es ? " --gles" : ""), env);
 }
 } // namespace
 

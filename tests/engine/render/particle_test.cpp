@@ -150,3 +150,43 @@ TEST_F(Particles, LightIntensityTweensAndStopsWithTheLight) {
     runtime.RunFrames(3);  // must not touch the destroyed light
     EXPECT_FALSE(u->IsPlaying());
 }
+
+TEST_F(Particles, ParticlesBehindGlassDrawBeforeItAndThoseInFrontAfter) {
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    auto glass = std::make_shared<Material>(ShaderKind::Transparent);
+    auto* pane = GameObject::Create("Pane");
+    pane->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateQuad());
+    pane->AddComponent<MeshRenderer>()->SetSharedMaterial(glass);
+    // A stream of sparks from z = -5 through the pane at z = 0 to z = +5.
+    ParticleSystem* ps = Make();
+    ps->GetTransform()->SetPosition({0, 0, -5});
+    ps->GetTransform()->SetRotation(LookRotation({0, 0, 1}));
+    ps->m_shapeAngle = 0;
+    ps->m_shapeRadius = 0;
+    ps->m_startSpeed = {0.5f, 10};
+    ps->m_startSize = {0.1f, 0.1f};
+    ps->m_rateOverTime = 200;
+    ps->m_material = std::make_shared<Material>(ShaderKind::Particle);
+    ps->Play();
+    ps->Simulate(0.99f, false);
+
+    detail::CameraPacket p = RenderSystem::Get().BuildPacket(*Camera::Main());
+    ASSERT_EQ(p.transparent.size(), 3u);
+    EXPECT_GE(p.transparent[0].particles, 0);
+    EXPECT_GE(p.transparent[1].batch, 0);
+    EXPECT_GE(p.transparent[2].particles, 0);
+    auto depths = [&](int item) {
+        std::vector<float> z;
+        const auto& v = p.particleBatches[p.transparent[item].particles].vertices;
+        for (size_t i = 0; i < v.size(); i += 4) z.push_back((v[i].position.z + v[i + 2].position.z) / 2);
+        return z;
+    };
+    std::vector<float> behind = depths(0), before = depths(2);
+    ASSERT_FALSE(behind.empty());
+    ASSERT_FALSE(before.empty());
+    EXPECT_GT(*std::min_element(behind.begin(), behind.end()), 0.0f);
+    EXPECT_LT(*std::max_element(before.begin(), before.end()), 0.0f);
+    EXPECT_EQ(behind.size() + before.size(), static_cast<size_t>(ps->ParticleCount()));
+    // Far to near within each part.
+    EXPECT_TRUE(std::is_sorted(behind.rbegin(), behind.rend()));
+}

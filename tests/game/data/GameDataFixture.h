@@ -2,6 +2,7 @@
 // A game run on the test assets with its save store in a temporary folder.
 // Restart() ends the run and starts a new one on the same store, as the
 // player quitting and launching again.
+#include "framework/lights/VertexLightManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/localization/LocalizationManager.h"
 #include "engine/render/RenderComponents.h"
@@ -38,6 +39,7 @@ struct GameData : ::testing::Test {
         c.assetRoot = assetRoot;
         runtime = std::make_unique<Engine::Runtime>(c);
         Engine::RegisterRenderComponents();
+        M::RegisterFrameworkLightComponents();  // the maps' lamps
         Engine::RegisterLocalizationComponents();
         Kelvo::Data::RegisterDataComponents();
         Engine::SaveStore::SetFolder(dir.path.string());

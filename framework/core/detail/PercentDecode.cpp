@@ -1,4 +1,4 @@
-#include "framework/loader/detail/PercentDecode.h"
+#include "framework/core/detail/PercentDecode.h"
 
 namespace M::detail {
 
