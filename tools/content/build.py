@@ -20,7 +20,7 @@ Resource paths (no extension) that other code refers to:
 import json
 import math
 
-from . import ads, game_scene, geometry, maps, png, raster, sounds, ui, ui_game, vehicles, voxelize
+from . import ads, bullets, game_scene, geometry, maps, png, raster, sounds, ui, ui_game, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -34,7 +34,7 @@ OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin
 
 # Content modules of their own: each lists the folders and files it owns
 # (OWNED) and writes them (generate() -> {path: bytes}).
-MODULES = [ads, sounds, game_scene, ui]  # ui: the shared UI look, the menu screen and the showroom
+MODULES = [ads, sounds, game_scene, ui, bullets]  # ui: the shared UI look, the menu screen and the showroom
 MODULES.append(ui_game)  # the game HUD and the options popup
 OWNED += [path for module in MODULES for path in module.OWNED]
 

@@ -61,15 +61,18 @@ TEST_F(Hud, AModelStillChangedFromTheLastGameShowsItsResetButtonAtOnce) {
     EXPECT_EQ(Count(HudOf(vm), IconType::AllVoxelReset), 1);
 }
 
-// Mines stand in for what mine bullets lay: objects handed to the shooter.
+// Two mines laid where cluster bullets lay them, beside the model.
 TEST_F(Hud, TwoMinesShowTheSetOffButtonAndOneMineResetButtonAndSettingThemOffRemovesBoth) {
     auto* vm = Play();
     ASSERT_TRUE(vm);
     auto* hud = HudOf(vm);
-    auto& mines = vm->ShooterCntr()->SubBulletContainer();
-    mines.emplace_back(Engine::GameObject::Create("Mine1"));
+    auto* shooter = vm->ShooterCntr();
+    const auto& mines = shooter->SubBulletContainer();
+    using MissileType = Kelvo::Define::MissileType;
+    shooter->SubBullet(MissileType::Cluster, Kelvo::Define::ColorType::Blue, {4, 0.3f, 0});
     Frames(1);
-    mines.emplace_back(Engine::GameObject::Create("Mine2"));
+    shooter->SubBullet(MissileType::Cluster, Kelvo::Define::ColorType::Blue, {-4, 0.3f, 0});
+    ASSERT_EQ(mines.size(), 2u);
     Frames(2);
     EXPECT_TRUE(Shown(kHud + "DetonateButton"));
     EXPECT_EQ(Count(hud, IconType::SubBulletReset), 1);
