@@ -151,7 +151,14 @@ def game_ui():
 
 
 # ------------------------------------------------------------------ the options popup
-POPUP_W, POPUP_H = 1280, 880
+RIM = "#3C5488"               # a popup's edge, so it stands off the dimmed screen behind
+
+
+def popup_rim():
+    return node("Rim", fill(), [image(RIM, "RoundRing", radius=RADIUS_PANEL, raycast=False)])
+
+
+POPUP_W, POPUP_H = 1280, 840
 HEADER_H = 150
 TAB = (320, TOUCH)
 CAPTION_W = 500
@@ -246,7 +253,8 @@ def option_ui():
                  [text("0", FONT_LABEL + 4, TEXT, "MiddleRight")])]))
     detail = node("DetailPage", fill(), children=detail_rows, active=False)
 
-    root = panel("OptionUI", rect((w, h)), PANEL_SOLID, RADIUS_PANEL, children=tabs + [close, rule, normal, detail])
+    root = panel("OptionUI", rect((w, h)), PANEL_SOLID, RADIUS_PANEL,
+                 children=[popup_rim()] + tabs + [close, rule, normal, detail])
     sliders = {"m_gameBulletStartPositionSlider": "BulletStartPosition", "m_gameBulletLoopIntervalSlider": "BulletLoopInterval",
                "m_gameBulletSpeedSlider": "BulletSpeed", "m_cameraMoveSlider": "CameraSpeed",
                "m_cameraZoomSlider": "CameraZoom", "m_blockWeightSlider": "BlockWeight"}

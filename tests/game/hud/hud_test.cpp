@@ -175,3 +175,35 @@ TEST_F(Hud, ATapOnAControlFiresNothingAndATapBesideThemFires) {
 }
 
 } // namespace
+
+namespace {
+
+// Leaving puts the observer buttons back; the next game gets the pooled HUD
+// with its observers made afresh (one button per rise, not one per game).
+TEST_F(Hud, TheNextGameGetsThePooledHudWithNothingLeftFromTheLast) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* hud = HudOf(vm);
+    Orbit(*this);
+    ASSERT_EQ(Count(hud, IconType::Camera), 1);
+    BlockController::ColorVoxelList().emplace_back();
+    Frames(1);
+    ASSERT_TRUE(Shown(kHud + "UnpaintButton"));
+    vm->Dispose();
+    RunSeconds(3);
+    BlockController::ColorVoxelList().clear();
+    EXPECT_EQ(ObserverButtons(hud).size(), 0u);
+
+    ASSERT_EQ(Play(), vm);
+    EXPECT_EQ(HudOf(vm), hud) << "the pooled HUD";
+    Frames(2);
+    ASSERT_EQ(ObserverButtons(hud).size(), 1u);
+    EXPECT_EQ(Count(hud, IconType::Camera), 1) << "the camera is still turned as the last game left it";
+    EXPECT_FALSE(Shown(kHud + "UnpaintButton"));
+    Orbit(*this);
+    EXPECT_EQ(Count(hud, IconType::Camera), 1);
+    Click(kHud + "SelectPanel/MissileRightButton");
+    EXPECT_EQ(hud->m_lltMissilename->TranslationName(), "Bullet") << "the wiring of the first game still works";
+}
+
+} // namespace
