@@ -249,7 +249,7 @@ def option_ui():
         # The value beside the slider: the screen finds it as the slider's neighbour "ValueText".
         detail_rows.append(node(key + "Row", rect((SLIDER_W + 200, TOUCH), (CONTROL_X + 100, y)), children=[
             slider(name, -100, 0, lo, hi, lo + (hi - lo) * 0.5, whole),
-            node("ValueText", rect((170, TOUCH), (SLIDER_W / 2 + 15, 0)),
+            node("ValueText", rect((110, TOUCH), (205, 0)),
                  [text("0", FONT_LABEL + 4, TEXT, "MiddleRight")])]))
     detail = node("DetailPage", fill(), children=detail_rows, active=False)
 

@@ -49,9 +49,10 @@ const char* kIntoGame = "3.0 click PlayButton\n"
                         "6.5 click AdsOverlay/InterstitialAd/CloseButton\n"
                         "9.0 drag 560 330 700 340 0.4\n";
 
+// Runs the game with the script; the picture and the UI tree of the last frame.
 Shot Play(const TempDir& dir, const std::string& name, const std::string& more, int frames) {
     const std::string png = dir.File(name + ".png"), tree = dir.File(name + ".json"), script = dir.File(name + ".txt");
-    std::ofstream(script) << kIntoGame << more;
+    std::ofstream(script) << more;
     auto r = AppTest::RunGame("--headless --frames " + std::to_string(frames) + " --width 1280 --height 720 --screenshot '" +
                                   png + "' --ui-tree '" + tree + "' --script '" + script + "' --save-dir '" +
                                   dir.File(name) + "'",
@@ -81,7 +82,7 @@ float Luma(const Engine::Color32& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f *
 
 TEST(HudScreenshot, TheHudFramesTheGameAndLeavesTheMiddleFree) {
     TempDir dir;
-    Shot s = Play(dir, "game_hud", "", 720);
+    Shot s = Play(dir, "game_hud", kIntoGame, 720);
     ASSERT_TRUE(s.img && s.img->Width() == 1280 && s.img->Height() == 720);
     ASSERT_TRUE(s.Has(kHud + "/BackButton")) << "the HUD is up";
 
@@ -112,9 +113,9 @@ TEST(HudScreenshot, TheHudFramesTheGameAndLeavesTheMiddleFree) {
 
 TEST(HudScreenshot, TheOptionsPopupStandsOverTheDimmedGame) {
     TempDir dir;
-    Shot hud = Play(dir, "options_hud", "", 660);
+    Shot hud = Play(dir, "options_hud", kIntoGame, 660);
     Shot s = Play(dir, "options_detail",
-                 "10.0 click [M.MUIManager]/MUICanvas/GameUI/OptionButton\n"
+                 std::string(kIntoGame) + "10.0 click [M.MUIManager]/MUICanvas/GameUI/OptionButton\n"
                  "10.6 click [M.MUIManager]/MPopupCanvers/OptionUI/DetailTabButton\n",
                  660);
     ASSERT_TRUE(hud.img && s.img);
@@ -138,6 +139,18 @@ TEST(HudScreenshot, TheOptionsPopupStandsOverTheDimmedGame) {
     };
     const Box left{0, 200, panel.x - 4, 300};
     EXPECT_LT(luma(s, left), luma(hud, left) * 0.7) << "the dim over the game";
+}
+
+TEST(HudScreenshot, TheMenusOptionButtonOpensTheOptionsWithoutTheDetailTab) {
+    TempDir dir;
+    Shot s = Play(dir, "options_menu", "3.0 click OptionButton\n", 240);
+    ASSERT_TRUE(s.img);
+    ASSERT_TRUE(s.Has(kOptions + "/NormalPage/SoundToggle"));
+    EXPECT_FALSE(s.Has(kOptions + "/DetailTabButton"));
+    EXPECT_TRUE(s.Has(kOptions + "/NormalTabButton"));
+    const Box panel = s.tree[kOptions];
+    EXPECT_GT(s.Count(panel, Navy), int(panel.w * panel.h * 0.6f));
+    EXPECT_GT(s.Count(kOptions + "/NormalPage/LanguageWell/LanguageText", White), 60) << "the language's name";
 }
 
 } // namespace
