@@ -235,6 +235,17 @@ TEST_F(Play, ALightBulletsLightsFadeToNothingAt2Point5SecondsAndLeaveTheVoxels) 
     EXPECT_FLOAT_EQ(light->Intensity(), 0.0f);
     EXPECT_TRUE(BlockController::ActiveVoxelList().empty());
     EXPECT_TRUE(BlockController::ColorVoxelList().empty());
+    // The pooled bullet's next flash starts where the light sits in the
+    // template, not where the spiral left it.
+    const Vector3 spiralled = light->GetTransform()->LocalPosition();
+    b->Dispose();
+    VoxelBullet* again = Shoot(MT::Sparkle, CT::Green, Side(), Middle());
+    ASSERT_EQ(again, b) << "the pool hands the same bullet out again";
+    for (int f = 0; f < 40 && !again->IsTriggered(); ++f) runtime.Frame();
+    const Vector3 home = Control::BulletController::GetBullet(MT::Sparkle)->GetComponent<Model::LightBullet>()
+                             ->m_light.at(0)->GetTransform()->LocalPosition();
+    EXPECT_GT(glm::distance(spiralled, home), 0.3f);
+    EXPECT_LT(glm::distance(light->GetTransform()->LocalPosition(), home), 0.1f);
 }
 
 TEST_F(Play, HoldingFiresFirstAtAboutASecondHalfThenEveryIntervalExactly) {
