@@ -315,13 +315,15 @@ FLY = {
 }
 
 BOOM = {
-    "sizzle":   [_ps("Splash", burst=40, life=(0.3, 0.7), speed=(1.0, 3.0), size=(0.05, 0.09), angle=70, gravity=1.0, back=True),
-                 _ps("Steam", burst=14, rate=10, life=(0.8, 1.4), speed=(0.2, 0.6), size=(0.2, 0.3), angle=40, gravity=-0.05, tint=0.6, alpha=0.6, end=2.5, back=True)],
-    "sparks":   [_ps("Sparks", burst=30, life=(0.2, 0.5), speed=(2.0, 5.0), size=(0.03, 0.05), angle=75, gravity=0.8, tint=0.6, back=True),
-                 _ps("Puff", burst=6, life=(0.4, 0.7), speed=(0.2, 0.5), size=(0.14, 0.2), angle=60, smoke=True, end=2.0, back=True)],
+    "sizzle":   [_ps("Splash", burst=50, life=(0.3, 0.7), speed=(1.0, 3.0), size=(0.07, 0.12), angle=70, gravity=1.0, back=True),
+                 _ps("Steam", burst=18, rate=12, life=(0.8, 1.4), speed=(0.2, 0.6), size=(0.3, 0.45), angle=40, gravity=-0.05, tint=0.6, alpha=0.6, end=2.5, back=True)],
+    "sparks":   [_ps("Sparks", burst=45, life=(0.2, 0.5), speed=(2.0, 5.0), size=(0.05, 0.08), angle=75, gravity=0.8, tint=0.6, back=True),
+                 _ps("Flash", burst=1, life=(0.08, 0.08), speed=(0, 0), size=(0.5, 0.5), angle=0, tint=0.8, end=1.5),
+                 _ps("Puff", burst=8, life=(0.4, 0.7), speed=(0.2, 0.5), size=(0.2, 0.3), angle=60, smoke=True, end=2.0, back=True)],
     "deploy":   [_ps("Pop", burst=24, life=(0.2, 0.4), speed=(1.0, 2.5), size=(0.05, 0.08), angle=180, tint=0.4),
                  _ps("Puff", burst=10, life=(0.5, 0.9), speed=(0.2, 0.6), size=(0.2, 0.3), angle=180, smoke=True, end=2.0)],
-    "splat":    [_ps("Splat", burst=50, life=(0.3, 0.6), speed=(1.5, 3.5), size=(0.07, 0.12), angle=80, gravity=1.2, back=True)],
+    "splat":    [_ps("Splat", burst=60, life=(0.3, 0.6), speed=(1.5, 3.5), size=(0.09, 0.15), angle=80, gravity=1.2, back=True),
+                 _ps("Blot", burst=1, life=(0.5, 0.5), speed=(0, 0), size=(0.6, 0.6), angle=0, alpha=0.8, end=1.3)],
     "blast":    [_ps("Flash", burst=1, life=(0.12, 0.12), speed=(0, 0), size=(1.6, 1.6), angle=0, tint=0.7, end=1.8),
                  _ps("Fire", burst=60, life=(0.3, 0.6), speed=(2.0, 4.5), size=(0.25, 0.4), angle=180, fire=True, end=0.4),
                  _ps("Smoke", burst=25, rate=8, life=(1.0, 1.8), speed=(0.4, 1.2), size=(0.4, 0.6), angle=180, smoke=True, gravity=-0.05, end=2.5)],
