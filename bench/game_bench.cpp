@@ -397,6 +397,17 @@ void Barrage(int car) {
         // both from here (the barrage waits meanwhile).
         if (Time::GetTimeAsDouble() - paused >= start + moment * 10.0 / 3 - 1e-9 && moment <= 3) {
             ++moment;
+            // First every bullet in flight lands, so that no blast falls
+            // into the compared steps (the copy has no bullets' contacts).
+            const double w0 = Time::GetTimeAsDouble();
+            auto flying = [&] {
+                for (auto& b : vm->ShooterCntr()->BulletContainer())
+                    if (b && !b->IsTriggered()) return true;
+                return false;
+            };
+            for (int f = 0; f < 120 && flying(); ++f) g.Frame();
+            next += Time::GetTimeAsDouble() - w0;
+            paused += Time::GetTimeAsDouble() - w0;
             // 72 frames are 60 fixed steps (five in six frames). The copy
             // steps first: the game's frames may rebuild bodies and shapes.
             const int steps = 60;

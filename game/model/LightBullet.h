@@ -26,8 +26,14 @@ public:
     std::vector<Engine::Ref<Engine::Light>> m_light;
 
 protected:
+    void Awake() override;
     void OnTrigger(Engine::Collider& col) override;
     void Explosion() override;
+
+private:
+    // Where each light sits in the template: a flash starts there, wherever
+    // the last flight's spiral left it.
+    std::vector<Engine::Vector3> m_lightHome;
 };
 
 } // namespace Kelvo::Model

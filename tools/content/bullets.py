@@ -43,6 +43,7 @@ MODULAR_KEYS = [(0.0, (1.0, 0.2, 0.2)), (0.25, (1.0, 0.9, 0.1)), (0.5, (0.2, 1.0
 ONLY_ONE = {"Frost": (0.6, 0.9, 1.0), "Shadow": (0.25, 0.05, 0.35), "Storm": (0.55, 0.6, 0.75)}
 
 CONTACT = 0.18  # radius of every bullet's touching sphere (m)
+MESH_SCALE = 1.6  # missiles are drawn larger than life, to read at play distance
 LIFETIME_MS = 3000
 
 # Kind rows. cls: bullet class; power: m_explosionPower; reach: the trigger
@@ -278,8 +279,9 @@ def _ps(name, **k):
 
 
 FLY = {
-    "drop":     dict(mesh="Drop", glowmesh=True, ps=[_ps("Drip", rate=40, life=(0.3, 0.5), speed=(0.2, 0.6), size=(0.05, 0.09), angle=180, gravity=0.6, end=0.3)]),
-    "slug":     dict(mesh="Slug", lit=True, ps=[_ps("Streak", rate=50, life=(0.1, 0.2), speed=(0, 0.2), size=(0.04, 0.06), angle=180, tint=0.6, end=0.2)]),
+    "drop":     dict(mesh="Drop", glowmesh=True, ps=[_ps("Drip", rate=60, life=(0.3, 0.5), speed=(0.2, 0.6), size=(0.06, 0.11), angle=180, gravity=0.6, end=0.3),
+                                                  _ps("Fume", rate=30, life=(0.2, 0.4), speed=(0.05, 0.2), size=(0.14, 0.2), angle=180, tint=0.4, alpha=0.5, end=1.6)]),
+    "slug":     dict(mesh="Slug", lit=True, ps=[_ps("Tracer", rate=90, life=(0.1, 0.2), speed=(0, 0.2), size=(0.09, 0.13), angle=180, tint=0.6, end=0.2)]),
     "canister": dict(mesh="Canister", lit=True, ps=[_ps("Smoke", rate=30, life=(0.4, 0.7), speed=(0.1, 0.3), size=(0.08, 0.14), angle=180, smoke=True, end=2.0)]),
     "blunt":    dict(mesh="Blunt", lit=True, ps=[_ps("Drops", rate=25, life=(0.2, 0.4), speed=(0.2, 0.5), size=(0.04, 0.07), angle=180, gravity=0.5)]),
     "fatslug":  dict(mesh="FatSlug", lit=True, ps=[_ps("Heat", rate=40, life=(0.15, 0.3), speed=(0, 0.3), size=(0.08, 0.12), angle=180, tint=0.5, end=0.3)]),
@@ -288,18 +290,20 @@ FLY = {
     "fireball": dict(mesh="Orb", glowmesh=True, tint_mesh=0.5, ps=[_ps("Flames", rate=120, life=(0.2, 0.4), speed=(0.2, 0.8), size=(0.16, 0.26), angle=180, fire=True, end=0.2)]),
     "bigfireball": dict(mesh="BigOrb", glowmesh=True, tint_mesh=0.5, ps=[_ps("Flames", rate=180, life=(0.3, 0.5), speed=(0.3, 1.0), size=(0.3, 0.45), angle=180, fire=True, end=0.2),
                                                                           _ps("Smoke", rate=30, life=(0.6, 1.0), speed=(0.1, 0.4), size=(0.3, 0.4), angle=180, smoke=True, end=2.0)]),
-    "shard":    dict(mesh="Shard", glowmesh=True, tint_mesh=0.4, ps=[_ps("Snow", rate=60, life=(0.3, 0.6), speed=(0.1, 0.5), size=(0.03, 0.06), angle=180, tint=0.7, gravity=0.2)]),
-    "glitter":  dict(ps=[_ps("Glitter", rate=160, life=(0.2, 0.5), speed=(0.3, 1.2), size=(0.03, 0.07), angle=180, tint=0.3, end=0.2),
-                         _ps("Core", rate=40, life=(0.1, 0.2), speed=(0, 0.1), size=(0.15, 0.22), angle=180, tint=0.6, end=0.5)]),
-    "bolt":     dict(mesh="Bolt", glowmesh=True, tint_mesh=0.6, ps=[_ps("Glow", rate=60, life=(0.08, 0.15), speed=(0, 0.1), size=(0.1, 0.14), angle=180, end=0.3)]),
+    "shard":    dict(mesh="Shard", glowmesh=True, tint_mesh=0.4, ps=[_ps("Snow", rate=80, life=(0.3, 0.6), speed=(0.1, 0.5), size=(0.04, 0.08), angle=180, tint=0.7, gravity=0.2),
+                                                                  _ps("Chill", rate=40, life=(0.1, 0.2), speed=(0, 0.1), size=(0.25, 0.32), angle=180, tint=0.5, alpha=0.6, end=1.3)]),
+    "glitter":  dict(ps=[_ps("Glitter", rate=200, life=(0.2, 0.5), speed=(0.3, 1.2), size=(0.05, 0.09), angle=180, tint=0.3, end=0.2),
+                         _ps("Core", rate=50, life=(0.1, 0.2), speed=(0, 0.1), size=(0.24, 0.32), angle=180, tint=0.6, end=0.5)]),
+    "bolt":     dict(mesh="Bolt", glowmesh=True, tint_mesh=0.6, ps=[_ps("Glow", rate=90, life=(0.08, 0.15), speed=(0, 0.1), size=(0.18, 0.24), angle=180, end=0.3)]),
     "bigbolt":  dict(mesh="BigBolt", glowmesh=True, tint_mesh=0.6, ps=[_ps("Glow", rate=90, life=(0.1, 0.2), speed=(0, 0.2), size=(0.22, 0.3), angle=180, end=0.3)]),
     "orb":      dict(mesh="Orb", glowmesh=True, tint_mesh=0.7, ps=[_ps("Crackle", rate=120, life=(0.05, 0.15), speed=(1.0, 2.5), size=(0.03, 0.05), angle=180, tint=0.8, end=0.1),
                                                                   _ps("Halo", rate=30, life=(0.1, 0.2), speed=(0, 0.1), size=(0.35, 0.45), angle=180, alpha=0.5, end=1.2)]),
-    "zigzag":   dict(mesh="Zigzag", glowmesh=True, tint_mesh=0.7, ps=[_ps("Crackle", rate=100, life=(0.05, 0.12), speed=(0.8, 2.0), size=(0.03, 0.05), angle=180, tint=0.8)]),
+    "zigzag":   dict(mesh="Zigzag", glowmesh=True, tint_mesh=0.7, ps=[_ps("Crackle", rate=120, life=(0.05, 0.12), speed=(0.8, 2.0), size=(0.05, 0.08), angle=180, tint=0.8),
+                                                                    _ps("Glow", rate=40, life=(0.08, 0.15), speed=(0, 0.1), size=(0.3, 0.4), angle=180, alpha=0.5, end=0.6)]),
     "bomb":     dict(mesh="Bomb", lit=True, ps=[_ps("Fuse", rate=40, life=(0.1, 0.25), speed=(0.3, 0.8), size=(0.04, 0.07), angle=180, fire=True)]),
     "plasma":   dict(mesh="Orb", glowmesh=True, tint_mesh=0.8, ps=[_ps("Plasma", rate=100, life=(0.15, 0.3), speed=(0.1, 0.4), size=(0.2, 0.3), angle=180, alpha=0.7, end=1.5),
                                                                     _ps("Wisps", rate=60, life=(0.2, 0.4), speed=(0.4, 1.0), size=(0.04, 0.07), angle=180, tint=0.5)]),
-    "vial":     dict(mesh="Vial", glowmesh=True, ps=[_ps("Fumes", rate=35, life=(0.4, 0.8), speed=(0.1, 0.3), size=(0.1, 0.18), angle=180, alpha=0.6, end=2.0, gravity=-0.05)]),
+    "vial":     dict(mesh="Vial", glowmesh=True, ps=[_ps("Fumes", rate=50, life=(0.4, 0.8), speed=(0.1, 0.3), size=(0.14, 0.24), angle=180, alpha=0.6, end=2.0, gravity=-0.05)]),
     "rocket":   dict(mesh="Rocket", lit=True, ps=[_ps("Flame", rate=70, life=(0.08, 0.16), speed=(0.5, 1.2), size=(0.07, 0.11), angle=180, fire=True, end=0.3),
                                                    _ps("Trail", rate=50, life=(0.6, 1.0), speed=(0.05, 0.2), size=(0.1, 0.16), angle=180, smoke=True, end=2.5)]),
     "shade":    dict(ps=[_ps("Dark", rate=120, life=(0.2, 0.4), speed=(0.1, 0.5), size=(0.2, 0.32), angle=180, alpha=0.9, end=0.4),
@@ -311,13 +315,15 @@ FLY = {
 }
 
 BOOM = {
-    "sizzle":   [_ps("Splash", burst=40, life=(0.3, 0.7), speed=(1.0, 3.0), size=(0.05, 0.09), angle=70, gravity=1.0, back=True),
-                 _ps("Steam", burst=14, rate=10, life=(0.8, 1.4), speed=(0.2, 0.6), size=(0.2, 0.3), angle=40, gravity=-0.05, tint=0.6, alpha=0.6, end=2.5, back=True)],
-    "sparks":   [_ps("Sparks", burst=30, life=(0.2, 0.5), speed=(2.0, 5.0), size=(0.03, 0.05), angle=75, gravity=0.8, tint=0.6, back=True),
-                 _ps("Puff", burst=6, life=(0.4, 0.7), speed=(0.2, 0.5), size=(0.14, 0.2), angle=60, smoke=True, end=2.0, back=True)],
+    "sizzle":   [_ps("Splash", burst=50, life=(0.3, 0.7), speed=(1.0, 3.0), size=(0.07, 0.12), angle=70, gravity=1.0, back=True),
+                 _ps("Steam", burst=18, rate=12, life=(0.8, 1.4), speed=(0.2, 0.6), size=(0.3, 0.45), angle=40, gravity=-0.05, tint=0.6, alpha=0.6, end=2.5, back=True)],
+    "sparks":   [_ps("Sparks", burst=45, life=(0.2, 0.5), speed=(2.0, 5.0), size=(0.05, 0.08), angle=75, gravity=0.8, tint=0.6, back=True),
+                 _ps("Flash", burst=1, life=(0.08, 0.08), speed=(0, 0), size=(0.5, 0.5), angle=0, tint=0.8, end=1.5),
+                 _ps("Puff", burst=8, life=(0.4, 0.7), speed=(0.2, 0.5), size=(0.2, 0.3), angle=60, smoke=True, end=2.0, back=True)],
     "deploy":   [_ps("Pop", burst=24, life=(0.2, 0.4), speed=(1.0, 2.5), size=(0.05, 0.08), angle=180, tint=0.4),
                  _ps("Puff", burst=10, life=(0.5, 0.9), speed=(0.2, 0.6), size=(0.2, 0.3), angle=180, smoke=True, end=2.0)],
-    "splat":    [_ps("Splat", burst=50, life=(0.3, 0.6), speed=(1.5, 3.5), size=(0.07, 0.12), angle=80, gravity=1.2, back=True)],
+    "splat":    [_ps("Splat", burst=60, life=(0.3, 0.6), speed=(1.5, 3.5), size=(0.09, 0.15), angle=80, gravity=1.2, back=True),
+                 _ps("Blot", burst=1, life=(0.5, 0.5), speed=(0, 0), size=(0.6, 0.6), angle=0, alpha=0.8, end=1.3)],
     "blast":    [_ps("Flash", burst=1, life=(0.12, 0.12), speed=(0, 0), size=(1.6, 1.6), angle=0, tint=0.7, end=1.8),
                  _ps("Fire", burst=60, life=(0.3, 0.6), speed=(2.0, 4.5), size=(0.25, 0.4), angle=180, fire=True, end=0.4),
                  _ps("Smoke", burst=25, rate=8, life=(1.0, 1.8), speed=(0.4, 1.2), size=(0.4, 0.6), angle=180, smoke=True, gravity=-0.05, end=2.5)],
@@ -443,7 +449,7 @@ def missile_visual(kind, colour, undo):
     children = []
     if "mesh" in look:
         glow = look.get("glowmesh", False)
-        children.append(_mesh_node(look["mesh"], _material_name(kind, colour, glow), undo))
+        children.append(_mesh_node(look["mesh"], _material_name(kind, colour, glow), undo * MESH_SCALE))
     children += [_particles(layer, kind, colour, True) for layer in look["ps"]]
     comps = [_sound("Sounds/Bullet/%s_Flight" % kind, True, 0.6)]
     if KINDS[kind]["glow"]:

@@ -4,6 +4,7 @@
 // lists, closing the game, and look-ups that find nothing.
 #include "tests/game/scene/GameSceneFixture.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -15,6 +16,7 @@
 #include "game/control/TouchController.h"
 #include "game/control/UserControl.h"
 #include "game/model/CameraController.h"
+#include "game/model/ExplosionBullet.h"
 #include "game/model/LightBullet.h"
 #include "game/model/Mine.h"
 #include "game/model/PlayerController.h"
@@ -235,6 +237,17 @@ TEST_F(Play, ALightBulletsLightsFadeToNothingAt2Point5SecondsAndLeaveTheVoxels) 
     EXPECT_FLOAT_EQ(light->Intensity(), 0.0f);
     EXPECT_TRUE(BlockController::ActiveVoxelList().empty());
     EXPECT_TRUE(BlockController::ColorVoxelList().empty());
+    // The pooled bullet's next flash starts where the light sits in the
+    // template, not where the spiral left it.
+    const Vector3 spiralled = light->GetTransform()->LocalPosition();
+    b->Dispose();
+    VoxelBullet* again = Shoot(MT::Sparkle, CT::Green, Side(), Middle());
+    ASSERT_EQ(again, b) << "the pool hands the same bullet out again";
+    for (int f = 0; f < 40 && !again->IsTriggered(); ++f) runtime.Frame();
+    const Vector3 home = Control::BulletController::GetBullet(MT::Sparkle)->GetComponent<Model::LightBullet>()
+                             ->m_light.at(0)->GetTransform()->LocalPosition();
+    EXPECT_GT(glm::distance(spiralled, home), 0.3f);
+    EXPECT_LT(glm::distance(light->GetTransform()->LocalPosition(), home), 0.1f);
 }
 
 TEST_F(Play, HoldingFiresFirstAtAboutASecondHalfThenEveryIntervalExactly) {
@@ -328,4 +341,83 @@ TEST_F(Play, AKindWithoutATemplateFiresNothingAndAColourWithoutAVisualShowsNothi
     EXPECT_TRUE(b->IsTriggered()) << "the bullet still flies and acts";
     prefabs = keepPrefabs;
     visuals = keepVisuals;
+}
+
+// What each explosion kind does to the voxels it sets loose, read shortly
+// after the hit (loose voxels also knock into each other, so pushes are
+// judged on the mean): the default push lifts what lies within reach of the
+// point 1.5 below the blast and only drops the rest, Nuke lifts everything
+// and draws it in, Rocket draws it in, the lightning kinds jolt, Storm
+// carries the voxels off by the blast's position weightless, Symbol shakes
+// them weightless.
+TEST_F(Play, EachExplosionKindActsOnTheVoxelsInItsReachAsItsRowSays) {
+    const MT kinds[] = {MT::FatBullet, MT::LightningBall, MT::Nuke, MT::Rocket, MT::Storm, MT::Symbol};
+    for (MT kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        vm->BlockCntr()->BlockReset();
+        RunSeconds(0.1);
+        VoxelBullet* b = Shoot(kind, CT::Blue, Side(), Middle());
+        for (int f = 0; f < 40 && !b->IsTriggered(); ++f) runtime.Frame();
+        ASSERT_TRUE(b->IsTriggered());
+        const Vector3 c = b->GetTransform()->Position();
+        const float r = b->m_radius();
+        std::vector<std::pair<MVoxels::Voxel*, Vector3>> hit;
+        for (auto& v : BlockController::ActiveVoxelList()) hit.emplace_back(v.Get(), v->GetTransform()->Position());
+        ASSERT_GT(hit.size(), 10u);
+        const bool weightless = kind == MT::Storm || kind == MT::Symbol;
+        RunSeconds(kind == MT::Storm ? 1.0 : 2.0 / 60);
+        double lift = 0, inward = 0, away = 0;
+        int near = 0, far = 0, farUp = 0, shaking = 0, drifted = 0;
+        const Vector3 low(c.x, c.y - Model::ExplosionBullet::BlastDepth, c.z);
+        for (auto& [v, p] : hit) {
+            EXPECT_EQ(v->Body()->UseGravity(), !weightless);
+            const Vector3 vel = v->Body()->Velocity();
+            const Vector3 in = glm::normalize(c - p);
+            lift += vel.y;
+            inward += glm::dot(Vector3(vel.x, 0, vel.z), Vector3(in.x, 0, in.z));
+            if (glm::distance(p, low) < r - 0.2f) {
+                ++near;
+                away += glm::dot(vel, glm::normalize(p - low));
+            } else if (glm::distance(p, low) > r + 0.2f) {
+                ++far;
+                if (vel.y > 0.5f) ++farUp;
+            }
+            if (v->CurrentSequence()) ++shaking;
+            if (glm::dot(v->GetTransform()->Position() - p, c) > 0.25f * glm::dot(c, c)) ++drifted;
+        }
+        const double n = static_cast<double>(hit.size());
+        switch (kind) {
+        case MT::FatBullet:
+            ASSERT_GT(near, 0);
+            EXPECT_GT(away / near, 0.5);
+            ASSERT_GT(far, 0);
+            EXPECT_LT(farUp, far / 10) << "out of the push's reach, voxels only fall (unless knocked)";
+            break;
+        case MT::LightningBall: EXPECT_GT(shaking, n * 0.75); break;
+        case MT::Nuke:
+            EXPECT_GT(lift / n, 1.0);
+            EXPECT_GT(inward / n, 0.0);
+            break;
+        case MT::Rocket: EXPECT_GT(inward / n, 0.2); break;
+        case MT::Storm: EXPECT_GT(drifted, n * 0.75); break;
+        case MT::Symbol: EXPECT_GT(shaking, n * 0.75); break;
+        default: break;
+        }
+        b->Dispose();
+    }
+}
+
+TEST_F(Play, TheSoundSourcesOfTheVisualsFollowTheSoundOptionAtEachShot) {
+    for (bool on : {false, true}) {
+        Control::UserControl::MyOption().Volume = on;
+        VoxelBullet* b = Shoot(MT::Fireball, CT::Red, Side(), Middle());
+        ASSERT_TRUE(b->MissileGO() && b->ExplosionGO());
+        auto sources = b->MissileGO()->GetComponentsInChildren<AudioSource>(true);
+        auto boom = b->ExplosionGO()->GetComponentsInChildren<AudioSource>(true);
+        sources.insert(sources.end(), boom.begin(), boom.end());
+        ASSERT_EQ(sources.size(), 2u);
+        for (auto* a : sources) EXPECT_EQ(a->Enabled(), on);
+        b->Dispose();
+    }
+    Control::UserControl::MyOption().Volume = true;
 }
