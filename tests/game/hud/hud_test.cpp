@@ -207,3 +207,32 @@ TEST_F(Hud, TheNextGameGetsThePooledHudWithNothingLeftFromTheLast) {
 }
 
 } // namespace
+
+namespace {
+
+// An observer button fades in over a second, its reset mark turning half a
+// turn clockwise every two seconds, each turn going on from the last.
+TEST_F(Hud, AnObserverButtonFadesInWithItsResetMarkSpinningOn) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* hud = HudOf(vm);
+    script->Drag(Now(), {500, 360}, {760, 380}, 0.4f);
+    int f = 0;
+    while (ObserverButtons(hud).empty() && f++ < 60) Frames(1);
+    ASSERT_EQ(ObserverButtons(hud).size(), 1u);
+    GameUIButton* b = ObserverButtons(hud)[0];
+    Engine::Transform* mark = b->m_resetImg->GetTransform();
+    auto angle = [&] { return mark->LocalEulerAngles().z; };
+    EXPECT_LT(b->m_cvGroup->m_alpha, 0.05f);
+    Frames(30);
+    EXPECT_GT(b->m_cvGroup->m_alpha, 0.3f);
+    EXPECT_LT(b->m_cvGroup->m_alpha, 0.9f);
+    EXPECT_NEAR(angle(), 360.0f - 45.0f, 3.0f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(b->m_cvGroup->m_alpha, 1.0f);
+    EXPECT_NEAR(angle(), 360.0f - 90.0f, 3.0f);
+    Frames(150);  // 3.5 s: a turn and three quarters of the next
+    EXPECT_NEAR(angle(), 360.0f - 315.0f, 3.0f);
+}
+
+} // namespace

@@ -42,7 +42,11 @@ struct Options : Hud {
 };
 
 TEST_F(Options, TheDetailTabIsTheGamesAndTheTabShownLastIsShownOnReopening) {
-    // The menu's place in the flow: the main scene.
+    // The menu's place in the flow: the main scene, loaded as the game loads it.
+    Kelvo::Control::SceneControl::LoadingUI = Engine::Ref<Kelvo::View::LoadingUI>(Kelvo::View::LoadingUI::Instantiate());
+    Kelvo::Control::SceneControl::LoadScene(Kelvo::Control::SceneType::MainScene);
+    RunSeconds(3);
+    ASSERT_EQ(Kelvo::Control::SceneControl::CurrentScene(), Kelvo::Control::SceneType::MainScene);
     OptionUI* o = Open();
     ASSERT_TRUE(o);
     EXPECT_FALSE(Shown(kOptions + "DetailTabButton"));
