@@ -2,6 +2,7 @@
 // the count-driven buttons, the zoom viewer, the way back, and touches on
 // controls that never reach the game.
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/localization/LocalizedText.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Selectable.h"
@@ -233,6 +234,64 @@ TEST_F(Hud, AnObserverButtonFadesInWithItsResetMarkSpinningOn) {
     EXPECT_NEAR(angle(), 360.0f - 90.0f, 3.0f);
     Frames(150);  // 3.5 s: a turn and three quarters of the next
     EXPECT_NEAR(angle(), 360.0f - 315.0f, 3.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A game played through the screen alone: missiles picked with the arrows
+// and fired at the model, and everything they changed put back with the
+// buttons that come up for it.
+TEST_F(Hud, WhatTheMissilesChangeIsPutBackThroughTheButtonsThatComeUp) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm);
+    auto* hud = HudOf(vm);
+    auto* shooter = vm->ShooterCntr();
+    // The model's middle on the screen: the camera turns about it.
+    const Engine::Vector3 p =
+        vm->CameraCntr()->Camera()->WorldToScreenPoint(vm->CameraCntr()->m_pivot->Position());
+    const Engine::Vector2 model{p.x, p.y};
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) Click(kHud + "SelectPanel/MissileRightButton");
+    };
+    auto fire = [&] {
+        script->Tap(Now(), model);
+        RunSeconds(1.5);
+    };
+
+    steps(4);  // FatBullet: a blast that throws voxels loose
+    ASSERT_EQ(hud->m_lltMissilename->TranslationName(), "FatBullet");
+    fire();
+    EXPECT_FALSE(BlockController::ActiveVoxelList().empty());
+    EXPECT_TRUE(Shown(kHud + "ClearLooseButton"));
+    EXPECT_EQ(Count(hud, IconType::AllVoxelReset), 1);
+    steps(3);  // FireballBig: leaves a burning patch
+    fire();
+    EXPECT_TRUE(shooter->IsEffectBullet());
+    EXPECT_EQ(Count(hud, IconType::EffectBulletReset), 1);
+    steps(2);  // Glitter: paints what it bursts over
+    fire();
+    EXPECT_FALSE(BlockController::ColorVoxelList().empty());
+    EXPECT_TRUE(Shown(kHud + "UnpaintButton"));
+
+    Click(kHud + "UnpaintButton");
+    EXPECT_TRUE(BlockController::ColorVoxelList().empty());
+    EXPECT_FALSE(Shown(kHud + "UnpaintButton"));
+    Click(kHud + "ClearLooseButton");
+    EXPECT_TRUE(BlockController::ActiveVoxelList().empty());
+    RunSeconds(1.0);  // the observer buttons have faded in
+    for (IconType type : {IconType::EffectBulletReset, IconType::AllVoxelReset}) {
+        GameUIButton* button = nullptr;
+        for (auto* b : ObserverButtons(hud))
+            if (b->IconType() == type) button = b;
+        ASSERT_TRUE(button) << Engine::EnumName(type);
+        script->Tap(Now(), dynamic_cast<Engine::RectTransform*>(button->GetTransform())->ScreenRect().Center());
+        Frames(6);
+    }
+    EXPECT_FALSE(shooter->IsEffectBullet());
+    EXPECT_FALSE(BlockController::IsBlockChanged);
+    EXPECT_EQ(ObserverButtons(hud).size(), 0u) << "each went with its click";
 }
 
 } // namespace
