@@ -34,7 +34,7 @@ GAP = 16
 
 
 # ------------------------------------------------------------------ the HUD
-OBSERVER = (150, 170)     # an observer button: a round face over a two-line title
+OBSERVER = (156, 188)     # an observer button: a round face over a two-line title
 
 
 def observer_button():
@@ -44,15 +44,19 @@ def observer_button():
         node("ResetMark", rect((TOUCH - 12, TOUCH - 12)), [image(ACCENT, "ResetMark", raycast=False)]),
         node("Icon", rect((52, 52)), [image(TEXT, "Unpaint", raycast=False)]),
     ])
-    title = node("Title", rect((w, h - TOUCH - 8), (0, -(TOUCH + 8) / 2)), [
-        dict(text("Camera", FONT_CAPTION, TEXT, "UpperCenter"), m_horizontalOverflow="Wrap"),
+    # The title on a backing of its own: it reads over sky and ground alike.
+    backing = node("TitleBacking", rect((w, h - TOUCH - 8), (0, -(TOUCH + 8) / 2)),
+                   [image(PANEL, radius=16, raycast=False)])
+    title = node("Title", rect((w - 8, h - TOUCH - 16), (0, -(TOUCH + 8) / 2 - 2)), [
+        dict(text("Camera", FONT_CAPTION - 2, TEXT, "UpperCenter"), m_horizontalOverflow="Wrap",
+             m_verticalOverflow="Overflow"),
         {"type": "LocalizedText", "m_translationName": "Camera"}])
     n = node("ObserverButton", rect(OBSERVER), [
         {"type": "CanvasGroup"}, {"type": "Button"},
         {"type": "LayoutElement", "m_preferredWidth": w, "m_preferredHeight": h},
         {"type": "GameUIButton", "m_atlas": "UI/Icons", "m_btn": {"ref": ""}, "m_icon": {"ref": "Face/Icon"},
          "m_resetImg": {"ref": "Face/ResetMark"}, "m_title": {"ref": "Title"}, "m_cvGroup": {"ref": ""}}],
-        [face, title], active=False)
+        [face, backing, title], active=False)
     # The whole button takes the press, face and title alike.
     n["components"].insert(0, image("#00000000"))
     return n
