@@ -3,6 +3,7 @@
 // store once on release, toggles, the language and bad stored values.
 #include "engine/core/Log.h"
 #include "engine/localization/LocalizationManager.h"
+#include "engine/render/Light.h"
 #include "engine/save/SaveValue.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -154,6 +155,24 @@ TEST_F(Options, AStoredOptionOutsideItsRangeIsShownAndStoredClampedWithOneLogLin
     EXPECT_FLOAT_EQ(UserControl::MyOption().BulletSpeed, 3000.0f);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "BulletSpeed"), 1);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1) << "the others are in range";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Options, ShadowsTurnedOffInAGameLeaveTheSceneLightOnTheNextFrame) {
+    auto* vm = Play();
+    ASSERT_TRUE(vm && vm->m_light);
+    ASSERT_EQ(vm->m_light->m_shadows, Engine::LightShadows::Hard);
+    Click(kHud + "OptionButton");
+    Frames(30);
+    script->Click(Now(), kOptions + "NormalPage/ShadowToggle");
+    int f = 0;
+    while (UserControl::MyOption().Shadow && f++ < 10) Frames(1);
+    ASSERT_FALSE(UserControl::MyOption().Shadow);
+    Frames(1);
+    EXPECT_EQ(vm->m_light->m_shadows, Engine::LightShadows::None);
 }
 
 } // namespace
