@@ -295,3 +295,56 @@ TEST_F(Hud, WhatTheMissilesChangeIsPutBackThroughTheButtonsThatComeUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Every control of the HUD, all of them up at once, on screens from 4:3 to
+// 21:9: on the screen, large enough for a finger, clear of each other, of
+// the banner's place at the top and of the middle.
+TEST_F(Hud, EveryControlIsOnScreenLargeEnoughAndClearOfTheOthersFrom4by3To21by9) {
+    struct Size { int w, h; };
+    for (Size size : {Size{1280, 720}, Size{1440, 1080}, Size{2520, 1080}, Size{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Engine::Screen::SetHeadlessSize(size.w, size.h);
+        auto* vm = Play();
+        ASSERT_TRUE(vm);
+        auto* hud = HudOf(vm);
+        BlockController::ColorVoxelList().emplace_back();
+        BlockController::ActiveVoxelList().emplace_back();
+        BlockController::IsBlockChanged = true;
+        auto* shooter = vm->ShooterCntr();
+        shooter->SubBullet(Kelvo::Define::MissileType::Cluster, Kelvo::Define::ColorType::Blue, {4, 0.3f, 0});
+        shooter->EffectBullet(Kelvo::Define::MissileType::FireballBig, Kelvo::Define::ColorType::Blue, {-4, 0.3f, 0});
+        Orbit(*this);
+        ASSERT_EQ(ObserverButtons(hud).size(), 4u);
+
+        const float unit = std::min(size.w / 1920.0f, size.h / 1080.0f);  // pixels per reference unit
+        const Engine::Rect screen{0, 0, float(size.w), float(size.h)};
+        const Engine::Rect banner{size.w / 2.0f - 416 * unit, size.h - 130 * unit, 832 * unit, 130 * unit};
+        const Engine::Rect middle{size.w * 0.3f, size.h * 0.3f, size.w * 0.4f, size.h * 0.4f};
+        auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        };
+        std::vector<std::pair<std::string, Engine::Rect>> controls;
+        for (auto* b : hud->GetGameObject()->GetComponentsInChildren<Engine::Button>()) {
+            auto* rt = dynamic_cast<Engine::RectTransform*>(b->GetTransform());
+            controls.emplace_back(rt->Path(), rt->ScreenRect());
+        }
+        EXPECT_EQ(controls.size(), 6u + 3u + 4u) << "the six always there, three put-back, four observers";
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const auto& [path, r] = controls[i];
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.width && r.y + r.height <= screen.height) << path;
+            EXPECT_GE(std::min(r.width, r.height), 96 * unit - 0.5f) << path;
+            EXPECT_FALSE(overlaps(r, banner)) << path;
+            EXPECT_FALSE(overlaps(r, middle)) << path;
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(overlaps(r, controls[j].second)) << path << " and " << controls[j].first;
+        }
+        BlockController::ColorVoxelList().clear();
+        BlockController::ActiveVoxelList().clear();
+        vm->Dispose();
+        RunSeconds(3);
+    }
+}
+
+} // namespace
