@@ -478,7 +478,7 @@ void Barrage(int car) {
         }
     }
     std::printf("  warm pool: %.1f allocations per bullet spawned and recycled with its two visuals; %.1f per shot "
-                "started and released (the flight's subscriptions)\n",
+                "started and released\n",
                 static_cast<double>(poolAllocs) / n, static_cast<double>(shotAllocs) / n);
 }
 

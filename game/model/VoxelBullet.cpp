@@ -65,6 +65,17 @@ void VoxelBullet::Fire(const Engine::Vector3& force) {
     if (m_rigid) m_rigid->AddForce(force * Control::UserControl::MyOption().BulletSpeed, Engine::ForceMode::Force);
 }
 
+namespace {
+// Every sound source of the object and its active children on or off,
+// walked in place (a shot looks them up without a list).
+void SwitchSounds(Engine::GameObject* go, bool on) {
+    for (auto& c : go->Components())
+        if (auto* a = dynamic_cast<Engine::AudioSource*>(c.get())) a->SetEnabled(on);
+    for (Engine::Transform* child : go->GetTransform()->Children())
+        if (child->GetGameObject()->ActiveSelf()) SwitchSounds(child->GetGameObject(), on);
+}
+} // namespace
+
 void VoxelBullet::CreateVisualObject() {
     Engine::Transform* self = GetTransform();
     auto spawn = [self](Engine::GameObject* t) -> Engine::GameObject* {
@@ -79,8 +90,7 @@ void VoxelBullet::CreateVisualObject() {
     m_explosionGO = Engine::Ref<Engine::GameObject>(spawn(BulletController::GetExplosionGO(m_missileType, m_colorType)));
     const bool sound = Control::UserControl::MyOption().Volume;
     for (Engine::GameObject* go : {m_missileGO.Get(), m_explosionGO.Get()})
-        if (go)
-            for (Engine::AudioSource* a : go->GetComponentsInChildren<Engine::AudioSource>(false)) a->SetEnabled(sound);
+        if (go) SwitchSounds(go, sound);
     if (m_missileGO) m_missileGO->SetActive(true);
     if (m_explosionGO) m_explosionGO->SetActive(false);
 }

@@ -16,6 +16,7 @@ Resource paths (no extension) that other code refers to:
   Data/STBlock/STBlockPrefabsData               the vehicle table: both templates of each vehicle
   Data/STMap/STMapPrefabsData                   the map table: scenery template and thumbnail of each map
   Sounds/...                                    missile, mine and interface sounds, music (see sounds.py)
+  Prefabs/Model/Bullet/..., Bullet/..., Data/STBullet/...   the 22 missile kinds (see bullets.py)
 """
 import json
 import math

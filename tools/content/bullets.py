@@ -316,7 +316,7 @@ FLY = {
 
 BOOM = {
     "sizzle":   [_ps("Splash", burst=50, life=(0.3, 0.7), speed=(1.0, 3.0), size=(0.07, 0.12), angle=70, gravity=1.0, back=True),
-                 _ps("Steam", burst=18, rate=12, life=(0.8, 1.4), speed=(0.2, 0.6), size=(0.3, 0.45), angle=40, gravity=-0.05, tint=0.6, alpha=0.6, end=2.5, back=True)],
+                 _ps("Steam", burst=10, life=(0.6, 1.1), speed=(0.2, 0.6), size=(0.22, 0.32), angle=40, gravity=-0.05, tint=0.6, alpha=0.45, end=2.0, back=True)],
     "sparks":   [_ps("Sparks", burst=45, life=(0.2, 0.5), speed=(2.0, 5.0), size=(0.05, 0.08), angle=75, gravity=0.8, tint=0.6, back=True),
                  _ps("Flash", burst=1, life=(0.08, 0.08), speed=(0, 0), size=(0.5, 0.5), angle=0, tint=0.8, end=1.5),
                  _ps("Puff", burst=8, life=(0.4, 0.7), speed=(0.2, 0.5), size=(0.2, 0.3), angle=60, smoke=True, end=2.0, back=True)],
@@ -401,7 +401,8 @@ def _particles(layer, kind, colour, loop):
         if colour == "Modular":
             keys = [(t, _mix(cc, (1, 1, 1), k.get("tint", 0) * 0.5), a * (1.0 - t * 0.9)) for t, cc in MODULAR_KEYS]
     _seed[0] += 1
-    ps = {"type": "ParticleSystem", "m_duration": 1.0 if loop else 3.0, "m_loop": loop, "m_playOnAwake": True,
+    # A burst's steady emission lasts its first second; its particles live on.
+    ps = {"type": "ParticleSystem", "m_duration": 1.0, "m_loop": loop, "m_playOnAwake": True,
           "m_startLifetime": [_n(v) for v in k["life"]], "m_startSpeed": [_n(v) for v in k["speed"]],
           "m_startSize": [_n(v) for v in k["size"]], "m_startColor": [1.0, 1.0, 1.0, 1.0],
           "m_gravityModifier": _n(k.get("gravity", 0.0)), "m_drag": _n(k.get("drag", 1.5 if not loop else 0.5)),
