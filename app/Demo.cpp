@@ -62,6 +62,8 @@ const std::vector<DemoStep>& DemoSteps() {
         ClickIfShown("MissileRightButton", "now"),
         Wait(0.3),
         Play("0 tap 600 300\n0.4 tap 680 380"),
+        Wait(0.5),
+        ClickIfShown("DetonateButton", "now"),  // the mines laid, if any
         Wait(2.5),
         // A reset: the painted voxels, then the loose ones.
         ClickIfShown("UnpaintButton", "now"),
@@ -155,6 +157,7 @@ void DemoInput::Poll(double now, std::vector<Engine::PointerEvent>& out) {
     case Kind::Click:
     case Kind::ClickIfShown:
         if (Clickable(s.path)) {
+            Engine::Log::Info("demo: click " + s.path);
             m_clicked.push_back(s.path);
             m_play = std::make_unique<Engine::ScriptedInput>();
             m_play->Click(now, s.path);

@@ -8,10 +8,33 @@
 //           of all frames together and the slowest single frame
 //   idle    play with the model at rest (level 5 filled, the bus): median
 //           and 99th percentile per frame, and each part's median
+//   barrage the vehicle with the most voxels at level 5 filled (the van, 3987), one tap every 0.1 s for 10 s on a
+//           voxel still in place, cycling through the explosion kinds:
+//           median and 99th percentile per frame of each part and of the
+//           game's own code (everything but physics and the render front
+//           end), awake bodies and solver contacts; at three moments the
+//           same bodies are copied into a plain Bullet world and both step
+//           72 frames' worth from there (bench_physics's comparison); and
+//           the allocations of a warm pool's spawn and recycle of a bullet
+//           with its visuals, and of a whole shot (spawn, start, release)
 //
-// bench_game [enter|idle] (both by default) [--frames N] (idle frames, 600)
-//            [--car N] (the idle vehicle by CarType number, 7 = the bus)
+// bench_game [enter|idle|barrage] (enter and idle by default) [--frames N]
+//            (idle frames, 600) [--car N] (the vehicle by CarType number; idle:
+//            7 = the bus, barrage: 5 = the van)
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/World.h"
+#include "engine/render/Camera.h"
+#include "framework/core/MObjectPool.h"
+#include "game/control/BulletController.h"
+#include "game/model/CameraController.h"
+#include "game/model/PlayerController.h"
+#include "game/model/ShooterController.h"
+#include "game/model/VoxelBullet.h"
+#include "voxels/Voxel.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialize.h"
 #include "engine/core/Time.h"
@@ -35,6 +58,21 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+// Counts allocations while g_countAllocs is set (the barrage's pool figures).
+namespace {
+bool g_countAllocs = false;
+long g_allocs = 0;
+} // namespace
+void* operator new(std::size_t n) {
+    if (g_countAllocs) ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 using Clock = std::chrono::steady_clock;
@@ -87,6 +125,10 @@ struct Game {
         ComponentRegistry::Register<Probe>();
         ComponentRegistry::Register<MenuStandIn>();
         SaveStore::SetFolder(saves.string());
+        // The step's end mark must come after the physics step: the world
+        // first, then the probe subsystem.
+        detail::World::Get();
+        runtime.System<StepEnd>();
         bool done = false;
         auto load = [](bool& flag) -> Routine {
             co_yield Kelvo::Control::DataControl::ILoadData();
@@ -216,22 +258,248 @@ void Idle(int n, int car) {
                 Percentile(render, 0.99));
 }
 
+
+// The bodies of the game's Bullet world, copied into a plain one with the
+// same settings, shapes, poses, velocities, flags and pair filter.
+struct RawCopy {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    explicit RawCopy(btDiscreteDynamicsWorld& from) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(
+            from.getPairCache()->getOverlapFilterCallback());
+        world.setGravity(from.getGravity());
+        detail::Tuning::ApplyTo(world);
+        auto& all = from.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            btCollisionObject* o = all[i];
+            if (o->getInternalType() & btCollisionObject::CO_GHOST_OBJECT) continue;
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const int group = proxy ? proxy->m_collisionFilterGroup : 1, mask = proxy ? proxy->m_collisionFilterMask : -1;
+            if (btRigidBody* b = btRigidBody::upcast(o)) {
+                const float invMass = b->getInvMass();
+                const float mass = invMass > 0 ? 1.0f / invMass : 0.0f;
+                btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, b->getCollisionShape(), btVector3(0, 0, 0));
+                const btVector3 inv = b->getInvInertiaDiagLocal();
+                ci.m_localInertia = btVector3(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                                              inv.z() > 0 ? 1 / inv.z() : 0);
+                ci.m_startWorldTransform = b->getWorldTransform();
+                ci.m_friction = b->getFriction();
+                ci.m_restitution = b->getRestitution();
+                ci.m_linearDamping = b->getLinearDamping();
+                ci.m_angularDamping = b->getAngularDamping();
+                ci.m_linearSleepingThreshold = b->getLinearSleepingThreshold();
+                ci.m_angularSleepingThreshold = b->getAngularSleepingThreshold();
+                auto c = std::make_unique<btRigidBody>(ci);
+                c->setCollisionFlags(b->getCollisionFlags());
+                c->setFlags(b->getFlags());
+                c->setUserPointer(b->getUserPointer());
+                c->setUserIndex(b->getUserIndex());
+                c->setLinearFactor(b->getLinearFactor());
+                c->setAngularFactor(b->getAngularFactor());
+                c->setCcdMotionThreshold(b->getCcdMotionThreshold());
+                c->setCcdSweptSphereRadius(b->getCcdSweptSphereRadius());
+                world.addRigidBody(c.get(), group, mask);
+                c->setGravity(b->getGravity());
+                c->setLinearVelocity(b->getLinearVelocity());
+                c->setAngularVelocity(b->getAngularVelocity());
+                c->forceActivationState(b->getActivationState());
+                c->setDeactivationTime(b->getDeactivationTime());
+                objects.push_back(std::move(c));
+            } else {
+                auto c = std::make_unique<btCollisionObject>();
+                c->setCollisionShape(o->getCollisionShape());
+                c->setWorldTransform(o->getWorldTransform());
+                c->setCollisionFlags(o->getCollisionFlags());
+                c->setFriction(o->getFriction());
+                c->setUserPointer(o->getUserPointer());
+                c->setUserIndex(o->getUserIndex());
+                world.addCollisionObject(c.get(), group, mask);
+                objects.push_back(std::move(c));
+            }
+        }
+    }
+    ~RawCopy() {
+        for (auto& o : objects) {
+            if (btRigidBody* b = btRigidBody::upcast(o.get())) world.removeRigidBody(b);
+            else world.removeCollisionObject(o.get());
+        }
+    }
+};
+
+long SolverContacts(btDynamicsWorld& w) {
+    long n = 0;
+    btDispatcher* d = w.getDispatcher();
+    auto live = [](const btCollisionObject* o) { return o->isActive() && !o->isStaticOrKinematicObject(); };
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+        const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        if (live(m->getBody0()) || live(m->getBody1())) n += m->getNumContacts();
+    }
+    return n;
+}
+
+void Barrage(int car) {
+    using Kelvo::Define;
+    const Define::MissileType kinds[] = {
+        Define::MissileType::Acid, Define::MissileType::Bullet, Define::MissileType::FatBullet,
+        Define::MissileType::FatMissile, Define::MissileType::Fireball, Define::MissileType::LaserBolt,
+        Define::MissileType::LaserBoltBig, Define::MissileType::LightningBall, Define::MissileType::LightningBolt,
+        Define::MissileType::Nuke, Define::MissileType::Plasma, Define::MissileType::Rocket,
+        Define::MissileType::Storm, Define::MissileType::Symbol};
+    Game g;
+    Game::Select(car, true);
+    g.Enter();
+    for (int f = 0; f < 180; ++f) g.Frame();
+    auto* vm = Kelvo::ViewModel::GameViewModel::Instance();
+    auto* group = vm->BlockCntr()->Group();
+    auto& dyn = detail::World::Get().Dynamics();
+    std::mt19937 rng(7);
+    std::vector<double> total, physics, framework, game, render, own, awake, contacts;
+    std::vector<std::pair<double, double>> compare;  // engine, raw ms per step
+    int shots = 0;
+    const double start = Time::GetTimeAsDouble();
+    double next = start;
+    double paused = 0;
+    for (int moment = 1; shots < 100 || Time::GetTimeAsDouble() < next - 1e-9;) {
+        const double now = Time::GetTimeAsDouble();
+        if (shots < 100 && now >= next - 1e-9) {
+            vm->PlayerCntr()->SelectMissile(kinds[shots % std::size(kinds)]);
+            // A voxel still in place, under a finger.
+            MVoxels::Voxel* target = nullptr;
+            for (int tries = 0; tries < 50 && !target; ++tries) {
+                auto& v = group->voxels[std::uniform_int_distribution<size_t>(0, group->voxels.size() - 1)(rng)];
+                if (v && !v->Body()->UseGravity()) target = v.Get();
+            }
+            if (target) {
+                Vector3 s = vm->CameraCntr()->Camera()->WorldToScreenPoint(target->GetTransform()->Position());
+                std::string error;
+                auto tap = ScriptedInput::Parse(std::to_string(Time::UnscaledTimeAsDouble()) + " tap " +
+                                                    std::to_string(s.x) + " " + std::to_string(s.y) + "\n",
+                                                error);
+                if (tap) InputSystem::Get().AddSource(std::move(tap));
+            }
+            ++shots;
+            next += 0.1;
+        }
+        FrameTimes t = g.Frame();
+        total.push_back(t.total), physics.push_back(t.physics), framework.push_back(t.framework),
+            game.push_back(t.game), render.push_back(t.render), own.push_back(t.total - t.physics - t.render);
+        long up = 0;
+        for (auto& v : group->voxels)
+            if (v && v->Body()->TakesPart() && !v->Body()->IsSleeping() && v->Body()->UseGravity()) ++up;
+        awake.push_back(static_cast<double>(up));
+        contacts.push_back(static_cast<double>(SolverContacts(dyn)));
+        // At a third, two thirds and the end: the same bodies stepped by
+        // both from here (the barrage waits meanwhile).
+        if (Time::GetTimeAsDouble() - paused >= start + moment * 10.0 / 3 - 1e-9 && moment <= 3) {
+            ++moment;
+            // First every bullet in flight lands, so that no blast falls
+            // into the compared steps (the copy has no bullets' contacts).
+            const double w0 = Time::GetTimeAsDouble();
+            auto flying = [&] {
+                for (auto& b : vm->ShooterCntr()->BulletContainer())
+                    if (b && !b->IsTriggered()) return true;
+                return false;
+            };
+            for (int f = 0; f < 120 && flying(); ++f) g.Frame();
+            next += Time::GetTimeAsDouble() - w0;
+            paused += Time::GetTimeAsDouble() - w0;
+            // 72 frames are 60 fixed steps (five in six frames). The copy
+            // steps first: the game's frames may rebuild bodies and shapes.
+            const int steps = 60;
+            double rawMs = 0;
+            {
+                RawCopy raw(dyn);
+                const auto a = Clock::now();
+                for (int i = 0; i < steps; ++i) raw.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
+                rawMs = Ms(a, Clock::now());
+            }
+            const double t0 = Time::GetTimeAsDouble();
+            double engineMs = 0;
+            for (int f = 0; f < 72; ++f) engineMs += g.Frame().physics;
+            const int engineSteps = static_cast<int>(std::lround((Time::GetTimeAsDouble() - t0) / Time::FixedDeltaTime()));
+            if (engineSteps != steps) std::printf("  (the game ran %d steps in 72 frames)\n", engineSteps);
+            compare.emplace_back(engineMs / engineSteps, rawMs / steps);
+            next += Time::GetTimeAsDouble() - t0;
+            paused += Time::GetTimeAsDouble() - t0;
+        }
+    }
+    size_t voxels = group->voxels.size() + (group->centerVoxels ? group->centerVoxels->size() : 0);
+    std::printf("barrage (%s, level 5 filled, %zu voxels, %d shots in 10 s, %zu frames; %zu set loose)\n", kCars[car],
+                voxels, shots, total.size(), Kelvo::Model::BlockController::ActiveVoxelList().size());
+    auto row = [](const char* name, const std::vector<double>& v) {
+        std::printf("  %-16s median %8.3f  p99 %8.3f  max %8.3f\n", name, Percentile(v, 0.5), Percentile(v, 0.99),
+                    Percentile(v, 1.0));
+    };
+    row("frame ms", total);
+    row("physics ms", physics);
+    row("framework ms", framework);
+    row("game rest ms", game);
+    row("game own ms", own);
+    row("render front ms", render);
+    row("awake bodies", awake);
+    row("contacts", contacts);
+    for (size_t i = 0; i < compare.size(); ++i)
+        std::printf("  at %.1f s: physics per step %.3f ms, plain Bullet %.3f ms, ratio %.2f\n", (i + 1) * 10.0 / 3,
+                    compare[i].first, compare[i].second, compare[i].first / compare[i].second);
+
+    // The pool once warm: a bullet of each kind with its visuals handed out
+    // and taken back; and a whole shot's start and release.
+    long poolAllocs = 0, shotAllocs = 0;
+    int n = 0;
+    for (auto kind : kinds) {
+        auto* t = Kelvo::Control::BulletController::GetBullet(kind);
+        Engine::GameObject* mv = Kelvo::Control::BulletController::GetMissileGO(kind, Define::ColorType::Red);
+        Engine::GameObject* ev = Kelvo::Control::BulletController::GetExplosionGO(kind, Define::ColorType::Red);
+        for (int round = 0; round < 3; ++round) {
+            const bool count = round == 2;
+            g_allocs = 0;
+            g_countAllocs = count;
+            auto* b = MObjectPool::Spawn(t, nullptr);
+            auto* m = MObjectPool::Spawn(mv, b->GetTransform());
+            auto* e = MObjectPool::Spawn(ev, b->GetTransform());
+            MObjectPool::Recycle(m);
+            MObjectPool::Recycle(e);
+            MObjectPool::Recycle(b);
+            g_countAllocs = false;
+            if (count) poolAllocs += g_allocs, ++n;
+            g_allocs = 0;
+            g_countAllocs = count;
+            b = MObjectPool::Spawn(t, nullptr);
+            b->GetTransform()->SetPosition(Vector3(0, 50, 0));
+            b->Init(kind, Define::ColorType::Red, [](Kelvo::Model::VoxelBullet* done) { done->Dispose(); });
+            b->Dispose();
+            g_countAllocs = false;
+            if (count) shotAllocs += g_allocs;
+        }
+    }
+    std::printf("  warm pool: %.1f allocations per bullet spawned and recycled with its two visuals; %.1f per shot "
+                "started and released\n",
+                static_cast<double>(poolAllocs) / n, static_cast<double>(shotAllocs) / n);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool enter = true, idle = true;
-    int frames = 600, car = 7;
+    bool enter = true, idle = true, barrage = false;
+    int frames = 600, car = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "enter")) idle = false;
         else if (!std::strcmp(argv[i], "idle")) enter = false;
+        else if (!std::strcmp(argv[i], "barrage")) enter = idle = false, barrage = true;
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--car") && i + 1 < argc) car = std::clamp(std::atoi(argv[++i]), 0, 9);
         else {
-            std::fprintf(stderr, "usage: bench_game [enter|idle] [--frames N] [--car N]\n");
+            std::fprintf(stderr, "usage: bench_game [enter|idle|barrage] [--frames N] [--car N]\n");
             return 2;
         }
     }
     if (enter) Enter();
-    if (idle) Idle(frames, car);
+    if (idle) Idle(frames, car < 0 ? 7 : car);
+    if (barrage) Barrage(car < 0 ? 5 : car);
     return 0;
 }

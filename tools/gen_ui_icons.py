@@ -166,13 +166,50 @@ def sound():
                  ring(0.5, 0.5, 0.17, 0.23, 300, 60), ring(0.5, 0.5, 0.31, 0.37, 300, 60))
 
 
+def unpaint():
+    """A paint drop struck through."""
+    drop = union(circle(0.5, 0.36, 0.25), polygon((0.5, 0.92), (0.28, 0.47), (0.72, 0.47)))
+    return union(minus(drop, line(0.12, 0.88, 0.88, 0.12, 0.2)), line(0.14, 0.86, 0.86, 0.14, 0.08))
+
+
+def detonate():
+    """A mine going off: the mine and a burst over it."""
+    rays = [line(0.5 + 0.3 * math.cos(a), 0.62 + 0.3 * math.sin(a), 0.5 + 0.44 * math.cos(a),
+                 0.62 + 0.44 * math.sin(a), 0.07) for a in [math.pi * (0.1 + 0.2 * i) for i in range(5)]]
+    return union(minus(circle(0.5, 0.34, 0.22), circle(0.43, 0.41, 0.05)), box(0.44, 0.52, 0.56, 0.62), *rays)
+
+
+def music():
+    return union(circle(0.3, 0.24, 0.13), circle(0.72, 0.32, 0.13), box(0.37, 0.24, 0.45, 0.84),
+                 box(0.79, 0.32, 0.87, 0.92), polygon((0.37, 0.84), (0.87, 0.92), (0.87, 0.78), (0.37, 0.70)))
+
+
+def globe():
+    meridian = (lambda x, y: abs(((x - 0.5) / 0.16) ** 2 + ((y - 0.5) / 0.37) ** 2 - 1) < 0.35)
+    return union(ring(0.5, 0.5, 0.33, 0.40), line(0.14, 0.5, 0.86, 0.5, 0.06), line(0.5, 0.14, 0.5, 0.86, 0.06),
+                 meridian)
+
+
+def shadow():
+    """A cube and its shadow on the ground."""
+    top = polygon((0.42, 0.86), (0.66, 0.76), (0.42, 0.66), (0.18, 0.76))
+    front = union(polygon((0.18, 0.72), (0.4, 0.62), (0.4, 0.36), (0.18, 0.46)),
+                  polygon((0.44, 0.62), (0.66, 0.72), (0.66, 0.46), (0.44, 0.36)))
+    return union(top, front, polygon((0.44, 0.3), (0.92, 0.22), (0.72, 0.1), (0.24, 0.18)))
+
+
+def magnifier():
+    return union(ring(0.42, 0.58, 0.2, 0.28), line(0.6, 0.4, 0.86, 0.14, 0.12))
+
+
 # Names the game looks up, then general ones.
 ICONS = [
     ("icon_theme0_131", camera), ("icon_theme0_53", reset_all), ("icon_theme0_146", sparkle),
     ("icon_theme0_145", mine), ("icon_theme0_129", cubes), ("reset_mark", reset_mark),
     ("lock", lock), ("check", check), ("close", close), ("arrow_left", arrow_left),
     ("arrow_right", arrow_right), ("settings", gear), ("play", play), ("home", home), ("sound", sound),
-    ("panel_round", panel_round),
+    ("panel_round", panel_round), ("unpaint", unpaint), ("detonate", detonate), ("music", music),
+    ("globe", globe), ("shadow", shadow), ("magnifier", magnifier),
 ]
 
 

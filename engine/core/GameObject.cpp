@@ -75,10 +75,21 @@ void GameObject::RefreshActive() {
             for (size_t i = 0; i < m_components.size(); ++i) rt.RefreshComponent(m_components[i].get());
         }
     }
-    // Children follow (a copy: hooks may re-parent).
-    std::vector<Transform*> children = m_transform->Children();
-    for (Transform* c : children)
-        if (c->Parent() == m_transform) c->GetGameObject()->RefreshActive();
+    // Children follow, from a copy (hooks may re-parent) kept on a scratch
+    // stack shared by the nested calls, so that activating a pooled copy
+    // allocates nothing once the stack has grown: each call reads only its
+    // own range and gives it back.
+    static thread_local std::vector<Transform*> scratch;
+    const auto& list = m_transform->Children();
+    const size_t base = scratch.size();
+    scratch.insert(scratch.end(), list.begin(), list.end());
+    const size_t end = scratch.size();
+    struct GiveBack {
+        size_t base;
+        ~GiveBack() { scratch.resize(base); }  // also when a hook throws
+    } giveBack{base};
+    for (size_t i = base; i < end; ++i)
+        if (scratch[i]->Parent() == m_transform) scratch[i]->GetGameObject()->RefreshActive();
 }
 
 void GameObject::OnHierarchyChanged() {

@@ -1,6 +1,7 @@
 #include "game/control/UserControl.h"
 
 #include "engine/core/Time.h"
+#include "engine/localization/LocalizationManager.h"
 #include "engine/save/SaveValue.h"
 #include "game/control/DataStorageControl.h"
 #include "game/data/DataKey.h"
@@ -35,6 +36,7 @@ void UserControl::Load() {
     const auto& k = Keys();
     const auto& range = DataStorageControl::Option();
     OptionData o;
+    const bool storedLanguage = Engine::SaveStore::Current().HasKey(k.Option_Language());
     o.Volume = Stored(k.Option_Volume(), true);
     o.BGM = Stored(k.Option_Bgm(), true);
     o.Language = Stored(k.Option_Language(), std::string(Engine::Application::SystemLanguage()));
@@ -47,6 +49,10 @@ void UserControl::Load() {
     o.CameraZoom = Stored(k.Option_CameraZoom(), Middle(range.CameraZoomGuide));
     o.BlockWeight = Stored(k.Option_Blockweight(), Middle(range.BlockWeightGuide));
     MyOption() = std::move(o);
+    // Only a stored choice: the device language is the localization's own start.
+    if (Engine::LocalizationManager* l = Engine::LocalizationManager::Current();
+        l && storedLanguage && l->Table().HasLanguage(MyOption().Language))
+        l->SetLanguage(MyOption().Language);
 }
 
 bool UserControl::SetVolume(bool v) { return Set(&OptionData::Volume, Keys().Option_Volume(), v); }
@@ -63,5 +69,6 @@ bool UserControl::SetBulletLoopInterval(float v) {
 bool UserControl::SetCameraMoveSpeed(float v) { return Set(&OptionData::CameraSpeed, Keys().Option_CameraSpeed(), v); }
 bool UserControl::SetCameraZoomSpeed(float v) { return Set(&OptionData::CameraZoom, Keys().Option_CameraZoom(), v); }
 bool UserControl::SetBlockWeight(float v) { return Set(&OptionData::BlockWeight, Keys().Option_Blockweight(), v); }
+bool UserControl::SetLanguage(const std::string& v) { return Set(&OptionData::Language, Keys().Option_Language(), v); }
 
 } // namespace Kelvo::Control

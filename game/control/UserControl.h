@@ -28,6 +28,7 @@ struct UserControl {
     // Each option from the store, or its default: on for sound, music and
     // shadows, off for soft collision, the device language, and the middle
     // of its range for each number. Needs DataStorageControl's ranges.
+    // A language the player picked before is made current again.
     static void Load();
     static OptionData& MyOption();
 
@@ -41,6 +42,8 @@ struct UserControl {
     static bool SetCameraMoveSpeed(float value);
     static bool SetCameraZoomSpeed(float value);
     static bool SetBlockWeight(float value);
+    // The language the player picked on the options screen.
+    static bool SetLanguage(const std::string& value);
 };
 
 } // namespace Kelvo::Control

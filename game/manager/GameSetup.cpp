@@ -32,6 +32,7 @@
 #include "game/manager/ApplicationManager.h"
 #include "game/view/AdsPopupUI.h"
 #include "game/manager/SoundControl.h"
+#include "game/view/HudComponents.h"
 #include "game/view/LoadingUI.h"
 #include "game/viewmodel/GameViewModelComponents.h"
 #include "game/reader/ClickReader.h"
@@ -60,6 +61,7 @@ void RegisterGameComponents() {
     Engine::ComponentRegistry::Register<View::MainUI>();
     Engine::ComponentRegistry::Register<View::MainUIMapSelectItem>();
     Engine::ComponentRegistry::Register<Reader::ClickReader>();
+    View::RegisterHudComponents();
 }
 
 // A scene is a copy of its prefab; a missing prefab leaves the scene empty

@@ -13,6 +13,7 @@
 #include "framework/ui/MUIManager.h"
 #include "game/control/DataStorageControl.h"
 #include "game/view/MainUIMapSelectItem.h"
+#include "game/view/OptionUI.h"
 #include "game/viewmodel/MainViewModel.h"
 
 #include <algorithm>
@@ -121,8 +122,9 @@ void MainUI::Update() {
 }
 
 void MainUI::OverlaySetting() {
-    // The options screen opens from m_optionBtn once it exists; until then
-    // the button is shown and a press does nothing.
+    if (m_optionBtn) m_optionBtn->OnClick().Add([] {
+        if (OptionUI* options = OptionUI::Instantiate()) options->Init();
+    });
 }
 
 void MainUI::SelectSetting() {

@@ -19,6 +19,7 @@
 #include "game/model/PlayerController.h"
 #include "game/model/ShooterController.h"
 #include "game/view/AdsPopupUI.h"
+#include "game/view/GameUI.h"
 #include "game/view/LoadingUI.h"
 
 #include <algorithm>
@@ -47,13 +48,15 @@ Engine::Routine GameViewModel::IInit() {
     m_running = true;
 }
 
-// The game HUD opens here once it exists: AddUI("Prefabs/View/UI/GameUI/GameUI")
-// on the UI manager into m_gameUI, then its Init(this). Until then the game
-// runs without one.
-void GameViewModel::OpenHUD() {}
+void GameViewModel::OpenHUD() {
+    View::GameUI* hud = View::GameUI::Instantiate();
+    m_gameUI = Engine::Ref<View::GameUI>(hud);
+    if (hud) hud->Init(this);
+}
 
-// ... and closes here (its Dispose()).
-void GameViewModel::CloseHUD() {}
+void GameViewModel::CloseHUD() {
+    if (View::GameUI* hud = m_gameUI.Get()) hud->Dispose();
+}
 
 Engine::Routine GameViewModel::IDispose() {
     m_running = false;

@@ -17,7 +17,7 @@
 #include <memory>
 
 namespace Engine { class Light; }
-namespace M { class MUIItem; }
+namespace Kelvo::View { class GameUI; }
 namespace Kelvo::Control { class TouchController; }
 
 namespace Kelvo::Model {
@@ -45,6 +45,8 @@ public:
     Model::BlockController* BlockCntr() const { return m_blockCntr.Get(); }
     Control::TouchController* TouchCntr() const { return m_touchCntr.Get(); }
     static GameViewModel* Instance() { return m_instance.Get(); }
+    // The HUD of the running game (the closed one after the game).
+    View::GameUI* GameUI() const { return m_gameUI.Get(); }
     // From the end of IInit() to the first step of IDispose(): the
     // controllers take touches and HUD calls.
     bool IsRunning() const { return m_running; }
@@ -83,7 +85,7 @@ private:
     bool m_running = false;
     bool m_leaving = false;  // Dispose() under way
     // The HUD opened by IInit(); it names the closed one after IDispose().
-    Engine::Ref<M::MUIItem> m_gameUI;
+    Engine::Ref<View::GameUI> m_gameUI;
     static inline Engine::Ref<GameViewModel> m_instance;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "game/control/TouchController.h"
 #include "game/model/BlockController.h"
+#include "game/model/BulletComponents.h"
 #include "game/model/CameraController.h"
 #include "game/model/PlayerController.h"
 #include "game/model/ShooterController.h"
@@ -23,6 +24,7 @@ void RegisterGameViewModelComponents() {
     Engine::ComponentRegistry::Register<Model::PlayerController>();
     Engine::ComponentRegistry::Register<Model::BlockController>();
     Engine::ComponentRegistry::Register<Control::TouchController>();
+    Model::RegisterBulletComponents();
 }
 
 } // namespace Kelvo::ViewModel

@@ -6,14 +6,13 @@ network serves, and the unlock prompt's template.
   Ads/Card_<name>.png, Ads/Banner_<name>.png   their pictures
   Prefabs/View/UI/CommonUI/AdsPopupUI.prefab   the rewarded-ad unlock prompt
 
-The prompt's colours and sizes live in LOOK, one place for the shared UI look
-to take over. Pictures are voxel renders of the game's own vehicles with
+The prompt is made from the game's one look (ui.py). Pictures are voxel renders of the game's own vehicles with
 missiles and flying cubes, drawn small and scaled up by the UI.
 """
 import json
 import math
 
-from . import png, raster, vehicles, voxelize
+from . import png, raster, ui, ui_game, vehicles, voxelize
 from .palette import PAINTS, VEHICLE
 
 OWNED = ["Ads", "Properties/Ads.json", "Prefabs/View/UI/CommonUI/AdsPopupUI.prefab"]
@@ -50,15 +49,6 @@ BANNERS = [
     ("Fleet", ["Car1", "Bus"], (28, 39, 64), "Ten vehicles to blow apart", "Play", (1.0, 0.79, 0.24)),
     ("Missiles", ["Truck2", "Car5"], (42, 28, 70), "22 missiles. Pick yours.", "Play", (0.24, 0.78, 1.0)),
 ]
-
-# The unlock prompt's look, matching the alert and the loading screen.
-LOOK = {
-    "panel": [0.96, 0.95, 0.9, 1], "panel_size": [900, 560],
-    "ink": [0.15, 0.17, 0.22, 1], "title_size": 60, "message_size": 40,
-    "accent": [0.16, 0.55, 0.95, 1], "muted": [0.55, 0.57, 0.62, 1], "on_accent": [1, 1, 1, 1],
-    "button_size": [460, 120], "button_text": 44, "close_size": [110, 110], "close_text": 72,
-}
-
 
 def _json(value):
     return (json.dumps(value, indent=2) + "\n").encode()
@@ -201,42 +191,25 @@ def house_ads():
 
 # ------------------------------------------------------------------ the unlock prompt
 
-def _rect(name, pos, size, components, children=None, anchor=(0.5, 0.5)):
-    node = {"name": name, "layer": "UI",
-            "transform": {"type": "RectTransform", "m_anchorMin": list(anchor), "m_anchorMax": list(anchor),
-                          "m_anchoredPosition": list(pos), "m_sizeDelta": list(size)},
-            "components": components}
-    if children:
-        node["children"] = children
-    return node
-
-
-def _text(size, colour, text=""):
-    return {"type": "Text", "m_text": text, "m_fontSize": size, "m_alignment": "MiddleCenter",
-            "m_color": colour, "m_raycastTarget": False}
-
-
 def popup_prefab():
-    L = LOOK
-    w, h = L["panel_size"]
-    title = _rect("Title", (0, h / 2 - 95), (w - 220, 100),
-                  [_text(L["title_size"], L["ink"]), {"type": "LocalizedText", "m_translationName": ""}])
-    message = _rect("Message", (0, 25), (w - 100, 200),
-                    [_text(L["message_size"], L["ink"]), {"type": "LocalizedText", "m_translationName": "ColorLock"}])
-    watch = _rect("WatchButton", (0, -h / 2 + 110), L["button_size"],
-                  [{"type": "Image", "m_color": L["accent"]}, {"type": "Button"}],
-                  [_rect("Label", (0, 0), (L["button_size"][0] - 20, L["button_size"][1] - 10),
-                         [_text(L["button_text"], L["on_accent"]), {"type": "LocalizedText", "m_translationName": "WatchAd"}])])
-    cw, ch = L["close_size"]
-    close = _rect("CloseButton", (w / 2 - cw / 2 - 20, h / 2 - ch / 2 - 20), L["close_size"],
-                  [{"type": "Image", "m_color": L["muted"]}, {"type": "Button"}],
-                  [_rect("Label", (0, 4), L["close_size"], [_text(L["close_text"], L["on_accent"], "\u00d7")])])
-    root = _rect("AdsPopupUI", (0, 0), (w, h), [
+    """In the game's one look (tools/content/ui.py): a panel with the title and
+    the message, the accent watch button and a round close button."""
+    w, h = 900, 560
+    bw, bh = 460, ui.TOUCH + 16
+    title = ui.label("Title", ui.rect((w - 240, 100), (0, h / 2 - 95)), "", ui.FONT_TITLE)
+    message = ui.label("Message", ui.rect((w - 100, 200), (0, 25)), "ColorLock", ui.FONT_LABEL + 10, ui.MUTED)
+    message["components"][0]["m_horizontalOverflow"] = "Wrap"
+    watch = ui.button("WatchButton", ui.rect((bw, bh), (0, -h / 2 + 110)), ui.ACCENT, ui.RADIUS_PANEL, [
+        ui.label("Label", ui.inset(10, 5, 10, 5), "WatchAd", ui.FONT_LABEL + 14, ui.INK)])
+    close = ui.round_button("CloseButton", ui.rect((ui.TOUCH, ui.TOUCH), (w / 2 - ui.TOUCH / 2 - 28,
+                                                                         h / 2 - ui.TOUCH / 2 - 28)), "Close")
+    root = ui.panel("AdsPopupUI", ui.rect((w, h)), ui.PANEL_SOLID, ui.RADIUS_PANEL,
+                    [ui_game.popup_rim(), title, message, watch, close])
+    root["components"].append(
         {"type": "AdsPopupUI", "m_title": {"ref": "Title"}, "m_message": {"ref": "Message"},
          "m_closeBtn": {"ref": "CloseButton"}, "m_enterAds": {"ref": "WatchButton"},
          "transitionType": "SCALE", "transitionDuration": 0.25, "transitionStartVector": [0, 0, 0],
-         "transitionEndVector": [1, 1, 1], "transitionEase": "OutQuad"},
-        {"type": "Image", "m_color": L["panel"]}], [title, message, watch, close])
+         "transitionEndVector": [1, 1, 1], "transitionEase": "OutQuad"})
     return _json(root)
 
 

@@ -16,11 +16,12 @@ Resource paths (no extension) that other code refers to:
   Data/STBlock/STBlockPrefabsData               the vehicle table: both templates of each vehicle
   Data/STMap/STMapPrefabsData                   the map table: scenery template and thumbnail of each map
   Sounds/...                                    missile, mine and interface sounds, music (see sounds.py)
+  Prefabs/Model/Bullet/..., Bullet/..., Data/STBullet/...   the 22 missile kinds (see bullets.py)
 """
 import json
 import math
 
-from . import ads, app_icon, game_scene, geometry, maps, png, raster, sounds, ui, vehicles, voxelize
+from . import ads, app_icon, bullets, game_scene, geometry, maps, png, raster, sounds, ui, ui_game, vehicles, voxelize
 from .palette import MAP, PAINTS, PAINT_ORDER, VEHICLE, modular_colour
 
 SHOWROOM_CELLS = 19  # the default voxel level's cells along the longest side
@@ -34,7 +35,9 @@ OWNED = ["Voxel/Models", "Voxel/Textures", "Voxel/Maps", "Voxel/Materials/Orizin
 
 # Content modules of their own: each lists the folders and files it owns
 # (OWNED) and writes them (generate() -> {path: bytes}).
-MODULES = [ads, sounds, game_scene, ui, app_icon]  # ui: the shared UI look, the menu screen and the showroom
+MODULES = [ads, sounds, game_scene, ui, bullets]  # ui: the shared UI look, the menu screen and the showroom
+MODULES.append(ui_game)  # the game HUD and the options popup
+MODULES.append(app_icon)  # the window icon
 OWNED += [path for module in MODULES for path in module.OWNED]
 
 # Bullet paint colours: the colour of each ColorType member a bullet can carry.

@@ -236,7 +236,7 @@ KINDS = {
     "Acid": (("fizz", {"dur": 0.8}), ("fizz", {"dur": 1.0, "tremolo": 30.0})),
     "Bullet": (("zap", {"dur": 0.25, "f0": 3000.0, "f1": 1500.0, "shape": "tri"}), ("boom", {"dur": 0.5, "low": 110.0, "weight": 0.3})),
     "Cluster": (("whoosh", {"dur": 0.9, "lo": 400.0, "hi": 2000.0}), ("pops", {})),
-    "DumDumBullet": (("zap", {"dur": 0.25, "f0": 1800.0, "f1": 900.0, "shape": "tri"}), ("boom", {"dur": 0.6, "low": 90.0, "grit": 600.0, "weight": 0.4})),
+    "DumDumBullet": (("zap", {"dur": 0.25, "f0": 1800.0, "f1": 900.0, "shape": "tri"}), ("splash", {"dur": 0.7})),
     "FatBullet": (("whoosh", {"dur": 0.7, "lo": 150.0, "hi": 900.0}), ("boom", {"dur": 0.9, "low": 70.0, "weight": 0.7})),
     "FatMissile": (("whoosh", {"dur": 1.2, "lo": 200.0, "hi": 1400.0, "swell": 0.3}), ("boom", {"dur": 1.4, "low": 50.0, "weight": 1.1})),
     "Fireball": (("whoosh", {"dur": 1.0, "lo": 120.0, "hi": 700.0}), ("boom", {"dur": 1.0, "low": 65.0, "grit": 1400.0, "weight": 0.8})),

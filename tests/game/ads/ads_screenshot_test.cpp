@@ -131,20 +131,27 @@ TEST_F(AdsScreenshot, TheBannerLiesBeneathTheUnlockPromptWhichLiesBeneathTheRewa
     Shot dimmed = Capture("prompt");
     EXPECT_LT(dimmed.Count(strip, White), bannerWhite / 4) << "the popup's dim lies over the banner";
     Rect panel = dynamic_cast<RectTransform*>(prompt->GetTransform())->ScreenRect();
-    auto light = [](Color32 c) { return c.r > 230 && c.g > 230 && c.b > 215; };
-    EXPECT_GT(dimmed.Count(panel, light), int(panel.width * panel.height * 0.5f)) << "the light panel of the alert";
-    auto dark = [](Color32 c) { return c.r < 120 && c.g < 120; };
+    // The game's one look: a navy panel, light letters, the accent watch button with ink letters.
+    auto navy = [](Color32 c) { return c.b > c.r + 25 && c.r < 70 && c.g < 90; };
+    EXPECT_GT(dimmed.Count(panel, navy), int(panel.width * panel.height * 0.5f)) << "the panel of the shared look";
+    auto light = [](Color32 c) { return c.r > 140 && c.g > 160 && c.b > 190; };
     for (auto* t : {prompt->m_title.Get(), prompt->m_message.Get()}) {
         Rect r = dynamic_cast<RectTransform*>(t->GetTransform())->ScreenRect();
-        EXPECT_GT(dimmed.Count(r, dark), 60) << t->GetGameObject()->Name() << " shows its letters";
+        EXPECT_GT(dimmed.Count(r, light), 60) << t->GetGameObject()->Name() << " shows its letters";
     }
     Rect watch = dynamic_cast<RectTransform*>(prompt->m_enterAds->GetTransform())->ScreenRect();
-    EXPECT_GT(dimmed.Count(watch, [](Color32 c) { return c.b > 200 && c.r < 80; }), 300) << "the blue watch button";
-    EXPECT_GT(dimmed.Count(watch, White), 40);
+    EXPECT_GT(dimmed.Count(watch, Yellow), 3000) << "the accent watch button";
+    EXPECT_GT(dimmed.Count(watch, [](Color32 c) { return c.r < 80 && c.g < 80; }), 40) << "its ink letters";
 
     prompt->m_enterAds->Press();
     runtime.RunFrames(75);  // 1.25 s into the countdown
     Shot card = Capture("rewarded");
     EXPECT_GT(card.Count("AdsOverlay/RewardedAd/Countdown", White), 100) << "Reward in 4 s";
-    EXPECT_LT(card.Count(panel, light), int(panel.width * panel.height * 0.2f)) << "the card covers the prompt";
+    int unchanged = 0;
+    for (int y = int(panel.y); y < int(panel.y + panel.height); ++y)
+        for (int x = int(panel.x); x < int(panel.x + panel.width); ++x) {
+            Color32 a = dimmed.At(x, y), b = card.At(x, y);
+            unchanged += a.r == b.r && a.g == b.g && a.b == b.b;
+        }
+    EXPECT_LT(unchanged, int(panel.width * panel.height * 0.2f)) << "the card covers the prompt";
 }
