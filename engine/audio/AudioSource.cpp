@@ -35,6 +35,8 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
 
+bool OpenAudioDevice() { return Audio().EnsureOpen(); }
+
 void RegisterAudioComponents() {
     static bool done = false;
     if (done) return;

@@ -6,7 +6,9 @@
 // disabling it or its object stops it. Music sources (m_music) play on
 // channels of their own that sound effects never take.
 //
-// Without an audio device every call is valid and nothing is heard:
+// Play() starts the sound in the frame's audio pass (after the routines), so
+// a source stopped or switched off within the frame it was asked to play is
+// never heard. Without an audio device every call is valid and nothing is heard:
 // isPlaying() then follows the clip's length on the game clock as if it
 // were heard, so game logic behaves the same with or without sound.
 #include "engine/audio/AudioClip.h"
@@ -57,6 +59,7 @@ public:
 
     // Book-keeping of the audio layer.
     int m_channel = -1;
+    bool m_pendingPlay = false;  // asked to play, starts in the frame's audio pass
     double m_silentEnd = -1;  // game time the clip would end, without a device
 
 protected:
@@ -75,5 +78,10 @@ public:
 
 // Registers AudioSource, AudioListener and the clip loader (.wav, .ogg).
 void RegisterAudioComponents();
+
+// Opens the audio device now rather than on the first Play, so the first
+// sound costs no hitch (and a disk driver's file starts with the run).
+// False, logged once, when there is none.
+bool OpenAudioDevice();
 
 } // namespace Engine

@@ -29,7 +29,7 @@ void SceneControl::LoadAddtiveScene(SceneType scene) {
 // fails the load routine's own step, which then ends there.
 Engine::Routine SceneControl::SpawnViewModel(Engine::Ref<GameObject>& slot, const char* path, bool ready) {
     if (!slot) slot = Engine::Ref<GameObject>(ResourceCache::Load<GameObject>(path));
-    if (ready) LoadingUI->SetReady();
+    if (ready && LoadingUI) LoadingUI->SetReady();
     GameObject* instance = MObjectPool::Spawn(slot.Get());
     Common::IViewModel* viewModel = nullptr;
     for (auto& c : instance->Components())
@@ -44,9 +44,13 @@ Engine::Routine SceneControl::ILoadActiveScene(SceneType scene) {
 
     co_yield SpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
 
-    LoadingUI->SetTrigger();
-    co_yield Engine::WaitForSeconds(1.0f);
-    LoadingUI->Close();
+    // The transition's loading screen plays its end and closes a second
+    // later; a load begun without one (a caller that showed none) just ends.
+    if (Engine::Ref<View::LoadingUI> ui = LoadingUI) {
+        ui->SetTrigger();
+        co_yield Engine::WaitForSeconds(1.0f);
+        if (ui) ui->Close();
+    }
 }
 
 Engine::Routine SceneControl::ILoadAddtiveActionScene(SceneType scene) {
@@ -61,9 +65,13 @@ Engine::Routine SceneControl::ILoadAddtiveActionScene(SceneType scene) {
     else
         co_yield SpawnViewModel(m_mainViewModel, kMainViewModelPath, false);
 
-    LoadingUI->SetTrigger();
-    co_yield Engine::WaitForSeconds(1.0f);
-    LoadingUI->Close();
+    // The transition's loading screen plays its end and closes a second
+    // later; a load begun without one (a caller that showed none) just ends.
+    if (Engine::Ref<View::LoadingUI> ui = LoadingUI) {
+        ui->SetTrigger();
+        co_yield Engine::WaitForSeconds(1.0f);
+        if (ui) ui->Close();
+    }
 }
 
 } // namespace Kelvo::Control

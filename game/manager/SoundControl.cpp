@@ -9,6 +9,7 @@
 namespace Kelvo::Manager {
 
 void SoundControl::InternalInit() {
+    Engine::OpenAudioDevice();
     auto* go = GetGameObject();
     m_music = go->AddComponent<Engine::AudioSource>();
     m_music->m_playOnAwake = false;

@@ -161,6 +161,14 @@ bool AudioSystem::Play(AudioSource& s) {
         return false;
     }
     Stop(s);
+    // Started in this frame's audio pass: a source switched off again in the
+    // same frame (a pooled object spawned active, then silenced) is never heard.
+    s.m_pendingPlay = true;
+    m_pending.push_back(&s);
+    return true;
+}
+
+bool AudioSystem::Start(AudioSource& s) {
     Mix_Chunk* chunk = ChunkFor(*s.m_clip, s.m_pitch);
     if (!chunk) return false;
     const float heard = HeardVolume(s);
@@ -191,6 +199,7 @@ bool AudioSystem::Play(AudioSource& s) {
 
 void AudioSystem::Stop(AudioSource& s) {
     s.m_silentEnd = -1;
+    s.m_pendingPlay = false;
     const int c = s.m_channel;
     s.m_channel = -1;
     if (!m_open || c < 0 || m_playing[c].Get() != &s) return;
@@ -201,6 +210,7 @@ void AudioSystem::Stop(AudioSource& s) {
 
 bool AudioSystem::IsPlaying(const AudioSource& s) const {
     if (!m_open) return Time::UnscaledTimeAsDouble() + 1e-7 < s.m_silentEnd;  // the slack of every timed wait
+    if (s.m_pendingPlay) return true;
     const int c = s.m_channel;
     return c >= 0 && m_playing[c].Get() == &s && Mix_Playing(c);
 }
@@ -211,6 +221,14 @@ void AudioSystem::VolumeChanged(AudioSource& s) {
 
 void AudioSystem::AfterRoutines() {
     if (!m_open) return;
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto& ref : pending) {
+        AudioSource* s = ref.Get();
+        if (!s || !s->m_pendingPlay) continue;
+        s->m_pendingPlay = false;
+        if (s->IsActiveAndEnabled()) Start(*s);
+    }
     for (int c = 0; c < kChannels; ++c) {
         if (!m_busy[c]) continue;
         AudioSource* s = m_playing[c].Get();

@@ -37,8 +37,9 @@ public:
     bool IsOpen() const { return m_open; }
     const std::string& DriverName() const { return m_driver; }
 
-    // Starts the source on a channel; false when it was dropped (no device,
-    // no clip, or every channel holds a louder sound).
+    // Starts the source in this frame's audio pass (after the routines),
+    // unless it is stopped or switched off before then; false without a
+    // device or a clip.
     bool Play(AudioSource& s);
     void Stop(AudioSource& s);
     bool IsPlaying(const AudioSource& s) const;
@@ -52,6 +53,9 @@ public:
     float HeardVolume(const AudioSource& s) const;
 
 private:
+    // Puts the source on a channel; false when it was dropped (every channel
+    // holds a louder sound, or the clip cannot be played).
+    bool Start(AudioSource& s);
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Apply(int channel, const AudioSource& s);
     void Close();
@@ -66,6 +70,7 @@ private:
     std::vector<bool> m_busy = std::vector<bool>(kChannels, false);
     std::vector<float> m_heard = std::vector<float>(kChannels, 0.0f);
     std::map<std::pair<const AudioClip*, int>, Mix_Chunk*> m_chunks;
+    std::vector<Ref<AudioSource>> m_pending;
 };
 
 } // namespace Engine

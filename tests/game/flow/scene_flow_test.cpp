@@ -155,6 +155,16 @@ TEST_F(SceneFlow, AdditiveGameLoadHidesTheMainSceneShowsTheTextAndReusesTheTempl
         << "the second visit took the pooled copy";
 }
 
+TEST_F(SceneFlow, ALoadBegunWithoutALoadingScreenStillBringsTheSceneUp) {
+    SceneControl::LoadingUI = Ref<LoadingUI>();
+    LogCapture log;
+    SceneControl::LoadScene(SceneType::MainScene);
+    runtime.RunFrames(SlowViewModel::framesToInit + 90);
+    EXPECT_EQ(SlowViewModel::finished, 1);
+    EXPECT_NE(SceneManager::GetSceneByName("MainScene"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(SceneFlow, ViewModelTemplateThatCannotStartFailsTheStepInTheLogAndTheScreenStays) {
     // A template without a view-model: the load step that spawns it fails.
     GameObject* broken = GameObject::Create("MainViewModel");
