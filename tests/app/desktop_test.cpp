@@ -3,6 +3,7 @@
 #include "engine/ui/Selectable.h"
 #include "framework/ui/MUIManager.h"
 #include "game/view/AdsPopupUI.h"
+#include "game/view/OptionUI.h"
 #include "tests/game/menu/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST(Desktop, ScreenshotsGoToThePicturesFolderTheUserDirsName) {
 struct Escape : MenuTest::Menu {};
 
 // Escape closes the top popup through the UI manager; with none open it
-// presses the screen's options button.
+// presses the screen's options button, which opens the options popup, and
+// the next Escape closes that.
 TEST_F(Escape, BacksOutOfThePopupOrPressesTheOptionsButton) {
     ASSERT_TRUE(Launch());
     Click("MapItem_Park");  // locked: the unlock prompt comes up
@@ -93,9 +95,17 @@ TEST_F(Escape, BacksOutOfThePopupOrPressesTheOptionsButton) {
     int pressed = 0;
     options->GetComponent<Engine::Button>()->OnClick().Add([&] { ++pressed; });
     VoxelWreck::BackOrOptions();
-    Frames(10);
+    Frames(40);
     VoxelWreck::TickDesktop();
     EXPECT_EQ(pressed, 1);
+    auto* optionsPopup = Engine::FindObjectOfType<OptionUI>();
+    ASSERT_TRUE(optionsPopup && optionsPopup->GetGameObject()->ActiveInHierarchy()) << "the options are up";
+    EXPECT_EQ(M::MUIManager::currentPopup(), optionsPopup);
+    VoxelWreck::BackOrOptions();
+    Frames(60);
+    EXPECT_FALSE(M::MUIManager::currentPopup());
+    EXPECT_FALSE(optionsPopup->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(pressed, 1) << "backing out of the options presses nothing";
 }
 
 #include "app/ObjMaterial.h"
