@@ -42,7 +42,6 @@ void StartGame(const AppOptions& o) {
     Engine::SceneManager::LoadScene(Kelvo::Manager::kStartScene);
 }
 
-
 namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "voxelwreck: %s\n", message.c_str());
