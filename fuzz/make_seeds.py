@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Assembles the seed corpora of the fuzz targets from the game's own assets
-and tests, into <out>/<target>/ (default build-fuzz/seeds). Nothing here is
-committed as data: the seeds are rebuilt from the repository each time."""
+and tests, into <out>/<target>/ (default build-fuzz/seeds), plus the few
+inputs in fuzz/regressions/ that once found a fault. The seeds are rebuilt
+from the repository each time."""
 import hashlib
 import json
 import pathlib
@@ -88,6 +89,15 @@ def main():
         for t in cpp_strings(f):
             if "://" in t or t.startswith("/") or t.lower().startswith("jar:"):
                 put(out, "uri", t.encode())
+
+    # A query value longer than a recursive matcher can scan (it overflowed the stack).
+    put(out, "uri", b"http://h/files/a.bin?v=3&x=" + b"a" * 60000 + b"&t=p")
+
+    # Inputs that once found a fault (fuzz/regressions/<target>/), kept so
+    # every run tries them again.
+    for d in sorted((ROOT / "fuzz" / "regressions").iterdir()):
+        for f in sorted(d.iterdir()):
+            put(out, d.name, f.read_bytes())
 
     for d in sorted(out.iterdir()):
         print(f"{d.name}: {len(list(d.iterdir()))} seeds")
