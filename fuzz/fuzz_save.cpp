@@ -18,9 +18,9 @@ using Kelvo::Define;
 using json = Engine::SaveCodec::json;
 
 template <class T>
-void RoundTrip(const std::string& text, bool exact) {
+void RoundTrip(const std::string& text) {
     auto v = Engine::DecodeValue<T>("key", Engine::SaveCodec::Tag<T>(), json::parse(text, nullptr, false));
-    if (!v || !exact) return;
+    if (!v) return;
     // What a load gives, saved and loaded again, reads in full and the same.
     const std::string saved = Engine::SaveCodec::Encode(*v).dump();
     T again{};
@@ -41,20 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 14) {
-    case 0: RoundTrip<DataStorageControl::MainData>(text, true); break;
-    case 1: RoundTrip<DataStorageControl::CarColorMap>(text, true); break;
-    case 2: RoundTrip<DataStorageControl::MissileColorMap>(text, true); break;
-    case 3: RoundTrip<std::vector<Define::MapType>>(text, true); break;
-    case 4: RoundTrip<std::vector<Define::MissileType>>(text, true); break;
-    case 5: RoundTrip<std::string>(text, true); break;
-    case 6: RoundTrip<bool>(text, true); break;
-    case 7: RoundTrip<int32_t>(text, true); break;
-    case 8: RoundTrip<int64_t>(text, true); break;
-    case 9: RoundTrip<uint8_t>(text, true); break;
-    case 10: RoundTrip<uint64_t>(text, true); break;
-    case 11: RoundTrip<std::map<int32_t, int32_t>>(text, true); break;
-    case 12: RoundTrip<float>(text, false); break;
-    case 13: RoundTrip<std::vector<double>>(text, false); break;
+    case 0: RoundTrip<DataStorageControl::MainData>(text); break;
+    case 1: RoundTrip<DataStorageControl::CarColorMap>(text); break;
+    case 2: RoundTrip<DataStorageControl::MissileColorMap>(text); break;
+    case 3: RoundTrip<std::vector<Define::MapType>>(text); break;
+    case 4: RoundTrip<std::vector<Define::MissileType>>(text); break;
+    case 5: RoundTrip<std::string>(text); break;
+    case 6: RoundTrip<bool>(text); break;
+    case 7: RoundTrip<int32_t>(text); break;
+    case 8: RoundTrip<int64_t>(text); break;
+    case 9: RoundTrip<uint8_t>(text); break;
+    case 10: RoundTrip<uint64_t>(text); break;
+    case 11: RoundTrip<std::map<int32_t, int32_t>>(text); break;
+    case 12: RoundTrip<float>(text); break;
+    case 13: RoundTrip<std::vector<double>>(text); break;
     }
     return 0;
 }
