@@ -27,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mesh->Triangles().size() % 3) std::abort();
     }
 
-    // The level varies with the input so small and fine grids both run; kept
-    // low so one input stays well under the timeout.
+    // The level and the fill vary with the input, so coarse and fine grids,
+    // filled or not, all run; the level stays low so that one input keeps
+    // well under the timeout.
     VoxelWreck::VoxelizeOptions o;
     o.mesh = file.string();
     o.level = 1 + static_cast<int>(size % 12);
-    o.fill = "xyz"[size % 3] == 'x' ? "x" : "none";
+    o.fill = size % 3 == 0 ? "x" : "none";
     const int code = VoxelWreck::RunVoxelize(o);
     if (code != 0 && code != 1) std::abort();
     return 0;
