@@ -239,9 +239,12 @@ int RunVoxelize(const VoxelizeOptions& o) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return Fail(o.mesh + ": the mesh has a NaN or infinite vertex coordinate");
     {
-        // Coordinates near the float limit can still span more than a float holds.
+        // Coordinates near the float limit can still span more than a float
+        // holds; and the voxelizer measures edges, whose squared length must
+        // fit too (an infinite edge would be sampled without end).
         const Engine::Vector3 size = mesh->GetBounds().Size();
-        if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
+        if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z) ||
+            !std::isfinite(glm::length(size)))
             return Fail(o.mesh + ": the mesh is too large: its extent overflows single precision");
     }
 

@@ -37,7 +37,8 @@ void InitializeGrid(VoxelizationData& v, const GridRequest& r, int32_t& level, f
     float edge = u * 1.00001f;
     v.unitSize = Vector3(edge);
     auto cells = [&](float s) {
-        int32_t n = static_cast<int32_t>(std::ceil(s / edge));
+        // A mesh of no extent (every vertex at one point) has edge 0 too.
+        int32_t n = s > 0 ? static_cast<int32_t>(std::ceil(s / edge)) : 0;
         return n <= 0 ? 1 : n;
     };
     v.totalUnit = VoxelInt3(cells(size.x), cells(size.y), cells(size.z));

@@ -87,8 +87,10 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
         }
         if (!s->m_lines.empty() && l.time < s->m_lines.back().time) return fail("actions must be in time order");
         bool hasId = l.command == "down" || l.command == "move" || l.command == "up";
-        if (hasId && (l.args[0] < 1 || l.args[0] != std::floor(l.args[0])))
-            return fail("a finger id is a whole number from 1");
+        // Capped well below the keys the script gives its own fingers, and
+        // so that the id is exact and converts to an integer.
+        if (hasId && (l.args[0] < 1 || l.args[0] > kMaxFingerId || l.args[0] != std::floor(l.args[0])))
+            return fail("a finger id is a whole number from 1 to " + std::to_string(kMaxFingerId));
         bool hasDuration = l.command == "hold" || l.command == "drag" || l.command == "pinch" || l.command == "chord";
         if (hasDuration && l.args.back() < 0) return fail("a duration cannot be negative");
         if (l.command == "pinch" && (l.args[2] <= 0 || l.args[3] <= 0))

@@ -6,7 +6,7 @@
 //
 // One command per line, in time order; `#` starts a comment; times are
 // seconds since start, positions pixels with the origin at the bottom-left:
-//   T down ID X Y            finger ID (a whole number from 1) goes down
+//   T down ID X Y            finger ID (a whole number from 1 to kMaxFingerId) goes down
 //   T move ID X Y
 //   T up ID                  lifts it where it is
 //   T tap X Y                down, up 0.05 s later
@@ -38,6 +38,7 @@ namespace Engine {
 class ScriptedInput : public InputSource {
 public:
     static constexpr double kTapSeconds = 0.05;
+    static constexpr int kMaxFingerId = 1'000'000;
 
     ScriptedInput() = default;  // empty; fill it with the calls below
 

@@ -9,7 +9,8 @@
 // Supported value types: bool, integers, float/double, std::string,
 // enumerations (stored as their integer value; a member name is accepted on
 // reading; a value that no member has is refused like a value of the wrong
-// type), std::vector<T>, std::map<K, V>, and records that list their fields
+// type; so is a number beyond a float's range), std::vector<T>, std::map<K, V>,
+// and records that list their fields
 // with `template <class V> void Reflect(V& v) { v("Name", field); ... }`.
 // The representation of each is described in engine/save/SaveStore.h.
 //
@@ -159,7 +160,10 @@ bool Decode(const json& j, T& out, std::string& error, const std::string& at = "
         if (!DecodeInteger(j, out)) return fail("expected a whole number in range");
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return fail("expected a number");
-        out = j.get<T>();
+        // Beyond the type's range it would be infinite, and saved back as null.
+        const T v = j.get<T>();
+        if (!std::isfinite(v)) return fail("expected a number in range");
+        out = v;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return fail("expected a text");
         out = j.get<std::string>();

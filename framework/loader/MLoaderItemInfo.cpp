@@ -2,8 +2,9 @@
 
 #include "framework/core/detail/PercentDecode.h"
 
+#include <cctype>
 #include <charconv>
-#include <regex>
+#include <utility>
 #include <vector>
 
 namespace M {
@@ -45,6 +46,29 @@ int32_t ParseInt(const std::string& s, int32_t fallback) {
     return ec == std::errc() && end == s.data() + s.size() ? v : fallback;
 }
 
+bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+// The "key=value" pairs of a path and query, left to right: each starts at a
+// "?", "|" or "&", has a key of letters, digits, "_" and ".", and a value
+// running to the next "?" or "&". Scanned by hand: a regular expression
+// recurses once per character and overflows the stack on a long value.
+std::vector<std::pair<std::string, std::string>> QueryPairs(const std::string& s) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] != '?' && s[i] != '|' && s[i] != '&') { ++i; continue; }
+        size_t eq = i + 1;
+        while (eq < s.size() && IsKeyChar(s[eq])) ++eq;
+        if (eq == i + 1 || eq >= s.size() || s[eq] != '=') { ++i; continue; }
+        size_t end = eq + 1;
+        while (end < s.size() && s[end] != '?' && s[end] != '&') ++end;
+        if (end == eq + 1) { ++i; continue; }
+        pairs.emplace_back(s.substr(i + 1, eq - i - 1), s.substr(eq + 1, end - eq - 1));
+        i = end;
+    }
+    return pairs;
+}
+
 } // namespace
 
 MLoaderItemInfo MLoaderItemInfo::FromUri(const std::string& uri) {
@@ -72,10 +96,8 @@ MLoaderItemInfo MLoaderItemInfo::FromUri(const std::string& uri) {
     // may hold "|" (the separator of the type parts).
     const size_t fragment = uri.find('#', begin);
     const std::string pathAndQuery = uri.substr(begin, fragment == std::string::npos ? std::string::npos : fragment - begin);
-    static const std::regex pair(R"([?|&]([\w\.]+)=([^?&]+))");
-    for (auto it = std::sregex_iterator(pathAndQuery.begin(), pathAndQuery.end(), pair); it != std::sregex_iterator(); ++it) {
-        const std::string key = (*it)[1].str();
-        const std::string value = Unescape((*it)[2].str());
+    for (const auto& [key, escaped] : QueryPairs(pathAndQuery)) {
+        const std::string value = Unescape(escaped);
         if (key == "t") {
             size_t from = 0;
             while (from <= value.size()) {

@@ -62,6 +62,14 @@ TEST(VoxelGrid, FlatMeshGetsOneCentredCell) {
     EXPECT_FLOAT_EQ(v.stepSize, v.unitSize.x * 0.125f);
 }
 
+TEST(VoxelGrid, PointMeshGetsOneCell) {
+    int32_t level = 4;
+    VoxelizationData v = Grid({1, 2, 3}, {1, 2, 3}, level);
+    EXPECT_EQ(v.totalUnit.x, 1);
+    EXPECT_EQ(v.totalUnit.y, 1);
+    EXPECT_EQ(v.totalUnit.z, 1);
+}
+
 TEST(VoxelGrid, AbsoluteSizeClamped) {
     VoxelizationData v;
     GridRequest r;

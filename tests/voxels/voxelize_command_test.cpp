@@ -59,6 +59,9 @@ TEST(VoxelizeCommand, BadInputIsOneLineAndAFailure) {
          ":4: a NaN"},
         {Write("wide.obj", "v -3e38 0 0\nv 3e38 0 0\nv 0 1 0\nf 1 2 3\n"), "none", "on", "standard",
          "extent overflows"},
+        // Within the float range, but an edge's squared length is not.
+        {Write("vast.obj", "v 0 0 0\nv 1e22 0 0\nv 0 1e22 0\nf 1 2 3\n"), "none", "on", "standard",
+         "extent overflows"},
         {box, "w", "on", "standard", "--fill"},
         {box, "none", "maybe", "standard", "--approximation"},
         {box, "none", "on", "ultra", "--precision"},

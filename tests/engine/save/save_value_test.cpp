@@ -91,6 +91,7 @@ TEST(SaveValues, ValuesOfTheWrongShapeAreReportedAndKept) {
         {"1", as((bool*)nullptr), "true or false"},
         {"true", as((float*)nullptr), "number"},
         {"null", as((float*)nullptr), "number"},
+        {"1e39", as((float*)nullptr), "number in range"},
         {"3", as((std::string*)nullptr), "text"},
         {"\"Banana\"", as((Fruit*)nullptr), "'Banana' is not a member"},
         {"999", as((Fruit*)nullptr), "999 is not a member"},

@@ -107,9 +107,12 @@ TEST(LoaderItemInfo, QueryPartsVersionExpirationKindAndKey) {
         {"http://h/x/../files/./a.bin", "/files/a.bin", false, false, 1, false, -1, CT::FILE},
         {"http://h/../../a.bin", "/a.bin", false, false, 1, false, -1, CT::FILE},
         {"file:///data/x.json?e=5", "/data/x.json", false, false, 1, true, 5, CT::FILE},
+        // A value far longer than a stack of recursion could scan.
+        {"http://h/files/a.bin?v=3&x=" + std::string(1 << 20, 'a') + "&t=p", "/files/a.bin", false, true, 3, false, -1,
+         CT::FILE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.uri);
+        SCOPED_TRACE(c.uri.substr(0, 60));
         const auto info = MLoaderItemInfo::FromUri(c.uri);
         EXPECT_EQ(info.fullPath, c.uri);
         EXPECT_EQ(info.path, c.path);
