@@ -26,7 +26,9 @@
 #include "game/model/BlockController.h"
 #include "game/model/CameraController.h"
 #include "game/model/ShooterController.h"
+#include "game/view/GameUI.h"
 #include "game/viewmodel/GameViewModel.h"
+#include "engine/ui/CanvasGroup.h"
 #include "tests/app/RunExe.h"
 #include "tests/engine/save/TempDir.h"
 #include "voxels/VoxelGroup.h"
@@ -239,8 +241,10 @@ TEST_F(FullPlay, ASessionFromTheLoadingScreenToQuitShowsWhatThePlayerExpectsAndL
         const float zoom = Game()->CameraCntr()->CurrentZoom().Value();
         RunTo(59.7);
         EXPECT_TRUE(Game()->CameraCntr()->IsChanged());
-        RunTo(60.4);
-        EXPECT_TRUE(Shown(kHud + "ZoomViewer/ZoomPanel/ZoomText")) << "while pinching";
+        auto* hud = Game()->GameUI();
+        EXPECT_EQ(hud->m_zoomCanvasGroup->m_alpha, 0.0f) << "no zoom shown before the pinch";
+        RunTo(60.5);
+        EXPECT_GT(hud->m_zoomCanvasGroup->m_alpha, 0.5f) << "the zoom shown while pinching";
         RunTo(61.9);
         EXPECT_NE(Game()->CameraCntr()->CurrentZoom().Value(), zoom);
         EXPECT_GE(ObserverButtons(), 4) << "and the camera's";
@@ -262,6 +266,7 @@ TEST_F(FullPlay, ASessionFromTheLoadingScreenToQuitShowsWhatThePlayerExpectsAndL
         EXPECT_FALSE(BlockController::IsBlockChanged);
         EXPECT_FALSE(Game()->ShooterCntr()->IsEffectBullet());
         EXPECT_EQ(ModelVoxels(), sedanVoxels) << "the model whole again";
+        EXPECT_EQ(Game()->GameUI()->m_zoomCanvasGroup->m_alpha, 0.0f) << "the zoom faded out";
     }
     {
         SCOPED_TRACE("options in the game: a toggle and a slider");
@@ -304,15 +309,24 @@ TEST_F(FullPlay, ASessionFromTheLoadingScreenToQuitShowsWhatThePlayerExpectsAndL
         EXPECT_TRUE(Shown("AdsBanner/Banner"));
         EXPECT_EQ(ObserverButtons(), 0) << "the first game's changes are gone";
         const size_t before = shots.size();
-        RunTo(90.9);
-        EXPECT_EQ(TextOf(kHud + "SelectPanel/MissileNamePanel/MissileNameText"), "Storm")
-            << "the kind kept from the last game, one step back";
+        RunTo(95.4);
+        EXPECT_EQ(TextOf(kHud + "SelectPanel/MissileNamePanel/MissileNameText"), "Cluster")
+            << "nineteen steps back from the last game's kind";
         ASSERT_EQ(shots.size(), before + 1);
-        EXPECT_EQ(shots.back().kind, Define::MissileType::Storm);
-        EXPECT_FALSE(BlockController::ActiveVoxelList().empty() && BlockController::ColorVoxelList().empty());
+        EXPECT_EQ(shots.back().kind, Define::MissileType::Cluster);
+        EXPECT_FALSE(Game()->ShooterCntr()->SubBulletContainer().empty()) << "mines laid";
+        EXPECT_TRUE(Shown(kHud + "DetonateButton"));
+        EXPECT_EQ(ObserverButtons(), 1);
+        EXPECT_EQ(TextOf(kHud + "ObserverRow/ObserverButton/Title"), "Clear the mines");
+        RunTo(96.0);
+        EXPECT_TRUE(Game()->ShooterCntr()->SubBulletContainer().empty());
+        EXPECT_FALSE(Shown(kHud + "DetonateButton"));
+        EXPECT_EQ(ObserverButtons(), 0);
     }
     {
         SCOPED_TRACE("quit");
+        RunTo(96.9);
+        EXPECT_FALSE(Engine::Application::QuitRequested());
         for (int f = 0; f < 10 && !Engine::Application::QuitRequested(); ++f) runtime->Frame();
         EXPECT_TRUE(Engine::Application::QuitRequested());
         EXPECT_TRUE(input->Finished());
@@ -329,7 +343,7 @@ TEST(FullPlayPictures, TheFlowAsThePlayerSeesIt) {
     std::filesystem::create_directories(out);
     const std::pair<const char*, int> moments[] = {
         {"menu", 170},      {"prompt", 850},  {"interstitial", 1590}, {"game", 1860}, {"barrage", 3200},
-        {"options", 4230},  {"second", 5300}};
+        {"options", 4230},  {"second", 5300},       {"mines", 5710}};
     for (auto [name, frames] : moments) {
         SCOPED_TRACE(name);
         auto r = AppTest::RunGame("--headless --frames " + std::to_string(frames) + " --width 1280 --height 720 --script '" +
