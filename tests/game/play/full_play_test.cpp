@@ -4,7 +4,8 @@
 // repeated fire from one and from two fingers, orbit and zoom, each reset,
 // the options, back to the menu, a second game with other choices, quit.
 // The script runs on the virtual clock; between its lines the test stops and
-// checks what the player would see at that moment. Nothing may log an error.
+// checks what the player would see at that moment. Nothing may log an error
+// or a warning.
 //
 // With VW_FULLPLAY_SHOTS set, the executable also renders the flow at a few
 // of these moments into <build>/fullplay/*.png (GL, to look at by eye).
@@ -331,8 +332,10 @@ TEST_F(FullPlay, ASessionFromTheLoadingScreenToQuitShowsWhatThePlayerExpectsAndL
         EXPECT_TRUE(Engine::Application::QuitRequested());
         EXPECT_TRUE(input->Finished());
     }
+    // Not an error, and not a warning either: a whole session of ordinary
+    // play has nothing to complain about.
     for (const auto& l : log.Lines())
-        EXPECT_NE(l.level, Engine::LogLevel::Error) << l.text;
+        EXPECT_EQ(l.level, Engine::LogLevel::Info) << l.text;
 }
 
 // The same script through the executable, rendered at a few moments.
