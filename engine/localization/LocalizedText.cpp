@@ -16,7 +16,8 @@ void LocalizedText::SetTranslationName(std::string name) {
 
 void LocalizedText::Refresh() {
     auto* manager = LocalizationManager::Current();
-    m_text = manager ? manager->Translate(m_translationName) : m_translationName;
+    // No name yet (a label its owner fills in later) is blank, not a missing text.
+    m_text = manager && !m_translationName.empty() ? manager->Translate(m_translationName) : m_translationName;
     auto& writer = LocalizationState::Get().writer;
     if (writer && GetGameObject()) writer(*GetGameObject(), m_text);
 }

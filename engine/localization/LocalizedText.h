@@ -5,7 +5,8 @@
 // The text reaches the screen through the writer that the UI installs
 // (SetWriter), which puts it into the visible text component of the same
 // object. Without a writer, or without a manager, Text() still holds what
-// would be shown (the name itself while there is no manager).
+// would be shown (the name itself while there is no manager). An empty
+// name shows an empty text.
 #include "engine/core/Component.h"
 
 #include <functional>

@@ -143,6 +143,15 @@ TEST_F(Localization, MissingTextShowsTheNameAndLogsOncePerLanguage) {
     EXPECT_EQ(m->Translate("Bus"), "Bus");
     EXPECT_EQ(m->Translate("Nowhere"), "Nowhere");
     EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+
+    // A label whose owner names it later (a popup's title) is blank until then.
+    m->SetLanguage("German");
+    log.Clear();
+    LocalizedText* title = MakeText("Title", "");
+    EXPECT_EQ(shown.at("Title"), "");
+    title->SetTranslationName("Bus");
+    EXPECT_EQ(shown.at("Title"), "Omnibus");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 TEST_F(Localization, UnusableTableIsOneErrorAndNamesShow) {
