@@ -24,6 +24,14 @@ void ContextAttributes(bool gles, int samples) {
 Window* Window::Main() { return g_main; }
 uint64_t Window::ContextGeneration() { return g_main ? g_main->m_generation : 0; }
 
+std::unique_ptr<Window> Window::OpenOffscreen(int width, int height, std::string& error) {
+    Options o;
+    o.width = width;
+    o.height = height;
+    o.offscreen = true;
+    return Open(o, error);
+}
+
 std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
     if (g_main) { error = "a window is already open"; return nullptr; }
     if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

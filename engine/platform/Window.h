@@ -38,6 +38,9 @@ public:
     // Null with a one-line reason in `error` when no window or GL context of
     // the asked profile can be had.
     static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+    // A window of that size that shows nothing (screenshots, tests), on the
+    // default GL profile; null with a reason as Open.
+    static std::unique_ptr<Window> OpenOffscreen(int width, int height, std::string& error);
     ~Window();
 
     // The window of this process, or null.

@@ -30,11 +30,7 @@ protected:
         RegisterPhysicsComponents();
         M::RegisterFrameworkLightComponents();  // the maps' lamps
         std::string error;
-        Window::Options o;
-        o.width = W;
-        o.height = H;
-        o.offscreen = true;
-        window = Window::Open(o, error);
+        window = Window::OpenOffscreen(W, H, error);
         ASSERT_TRUE(window) << error;
         std::filesystem::create_directories(Dir());
     }

@@ -12,12 +12,8 @@ using namespace Engine;
 
 TEST(WindowInput, TheWindowsMouseBecomesAPointerWithoutWiring) {
     Runtime runtime;
-    Window::Options o;
-    o.width = 320;
-    o.height = 200;
-    o.offscreen = true;
     std::string error;
-    auto window = Window::Open(o, error);
+    auto window = Window::OpenOffscreen(320, 200, error);
     ASSERT_TRUE(window) << error;
     InputSystem::Get();  // what a gesture or the UI would make
     runtime.Frame();

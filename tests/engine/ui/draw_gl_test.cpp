@@ -22,12 +22,8 @@ struct Draw : UITest::UIFixture {
     std::unique_ptr<Window> window;
     std::vector<uint8_t> rgba;  // top row first
     void SetUp() override {
-        Window::Options o;
-        o.width = W;
-        o.height = H;
-        o.offscreen = true;
         std::string error;
-        window = Window::Open(o, error);
+        window = Window::OpenOffscreen(W, H, error);
         ASSERT_TRUE(window) << error;
         ASSERT_EQ(Screen::Width(), W);
     }

@@ -23,12 +23,8 @@ float RedAt(const std::vector<uint8_t>& rgba, const Vector3& screen) {
 class VertexLightShot : public RenderTest::RenderFixture {};
 
 TEST_F(VertexLightShot, AWallOfVoxelsIsBrighterNearARegisteredLight) {
-    Window::Options o;
-    o.width = W;
-    o.height = H;
-    o.offscreen = true;
     std::string error;
-    auto window = Window::Open(o, error);
+    auto window = Window::OpenOffscreen(W, H, error);
     ASSERT_TRUE(window) << error;
     M::RegisterFrameworkLightComponents();
     SceneManager::RegisterScene("Test", [](Scene&) {});

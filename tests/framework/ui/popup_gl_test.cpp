@@ -28,12 +28,8 @@ struct PopupGL : FrameworkUITest::FrameworkUIFixture {
     MUIManager* ui = nullptr;
 
     void SetUp() override {
-        Window::Options o;
-        o.width = W;
-        o.height = H;
-        o.offscreen = true;
         std::string error;
-        window = Window::Open(o, error);
+        window = Window::OpenOffscreen(W, H, error);
         ASSERT_TRUE(window) << error;
         ASSERT_EQ(Screen::Width(), W);
         // The scene behind the UI: one camera clearing to a bright colour.

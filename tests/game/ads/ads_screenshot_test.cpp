@@ -58,12 +58,8 @@ struct AdsScreenshot : ::testing::Test {
 
     void SetUp() override {
         SaveStore::SetFolder(saves.path.string());
-        Window::Options o;
-        o.width = W;
-        o.height = H;
-        o.offscreen = true;
         std::string error;
-        window = Window::Open(o, error);
+        window = Window::OpenOffscreen(W, H, error);
         ASSERT_TRUE(window) << error;
         RenderSystem::Get();
         Kelvo::Manager::RegisterGame();

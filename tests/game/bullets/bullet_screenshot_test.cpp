@@ -37,11 +37,7 @@ struct Shots : GameRun<> {
 
     void SetUp() override {
         std::string error;
-        Window::Options o;
-        o.width = W;
-        o.height = H;
-        o.offscreen = true;
-        window = Window::Open(o, error);
+        window = Window::OpenOffscreen(W, H, error);
         ASSERT_TRUE(window) << error;
         std::filesystem::create_directories(std::string(VW_BUILD_DIR) + "/game");
         Select({Define::CarType::Car1, CT::Blue, 3, false, Define::MapType::Defalut});

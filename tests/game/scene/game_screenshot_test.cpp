@@ -25,11 +25,7 @@ struct GameShots : GameRun<> {
     std::unique_ptr<Window> window;
     void SetUp() override {
         std::string error;
-        Window::Options o;
-        o.width = W;
-        o.height = H;
-        o.offscreen = true;
-        window = Window::Open(o, error);
+        window = Window::OpenOffscreen(W, H, error);
         ASSERT_TRUE(window) << error;
         std::filesystem::create_directories(std::string(VW_BUILD_DIR) + "/game");
     }
