@@ -61,7 +61,12 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/SolverContacts.h"
+
 // Counts allocations while g_countAllocs is set (the barrage's pool figures).
+// A whole replacement of the global new and delete on malloc and free: GCC
+// sees malloc'd memory reach a delete and warns, wrongly here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 bool g_countAllocs = false;
 long g_allocs = 0;
@@ -331,16 +336,6 @@ struct RawCopy {
     }
 };
 
-long SolverContacts(btDynamicsWorld& w) {
-    long n = 0;
-    btDispatcher* d = w.getDispatcher();
-    auto live = [](const btCollisionObject* o) { return o->isActive() && !o->isStaticOrKinematicObject(); };
-    for (int i = 0; i < d->getNumManifolds(); ++i) {
-        const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        if (live(m->getBody0()) || live(m->getBody1())) n += m->getNumContacts();
-    }
-    return n;
-}
 
 void Barrage(int car) {
     using Kelvo::Define;

@@ -32,6 +32,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/SolverContacts.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -70,18 +72,6 @@ Vector3 BlastPoint(const std::vector<Vector3>& cells) {
     return Vector3(0, top + kEdge, 0);
 }
 
-// Contact points the solver works on after a step: in manifolds with an
-// awake dynamic body.
-long SolverContacts(btDynamicsWorld& w) {
-    long n = 0;
-    btDispatcher* d = w.getDispatcher();
-    auto live = [](const btCollisionObject* o) { return o->isActive() && !o->isStaticOrKinematicObject(); };
-    for (int i = 0; i < d->getNumManifolds(); ++i) {
-        const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        if (live(m->getBody0()) || live(m->getBody1())) n += m->getNumContacts();
-    }
-    return n;
-}
 
 double Now() {
     using namespace std::chrono;

@@ -39,7 +39,7 @@ bool ParseTime(const std::string& s, double& out) {
 }
 } // namespace
 
-std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string& error) {
+std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string& error, double startTime) {
     auto s = std::unique_ptr<ScriptedInput>(new ScriptedInput());
     std::istringstream in(text);
     std::string raw;
@@ -60,7 +60,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const std::string& text, std
         // Times stay doubles: a float would move a late line past its frame.
         double t;
         if (!ParseTime(w[0], t) || t < 0) return fail("'" + w[0] + "' is not a time in seconds");
-        l.time = t;
+        l.time = startTime + t;
         if (w.size() < 2) return fail("a command must follow the time");
         l.command = w[1];
         auto it = Commands().find(l.command);

@@ -43,7 +43,9 @@ public:
     ScriptedInput() = default;  // empty; fill it with the calls below
 
     // Null with "line N: reason" in error when the script is not valid.
-    static std::unique_ptr<ScriptedInput> Parse(const std::string& text, std::string& error);
+    // Its times count from `startTime` (a script played from the middle of
+    // a run counts from the moment it starts).
+    static std::unique_ptr<ScriptedInput> Parse(const std::string& text, std::string& error, double startTime = 0);
     static std::unique_ptr<ScriptedInput> Load(const std::string& file, std::string& error);
 
     // The same actions from code (times must not go backwards either; an

@@ -236,6 +236,8 @@ void GameUI::ObserverButtonCreate(IconType type) {
     if (!m_tempButton || !m_rectHorizontalGameUI) return;
     Engine::GameObject* go = MObjectPool::Spawn(m_tempButton->GetGameObject(), m_rectHorizontalGameUI.Get());
     if (!go) return;
+    // Named by what it puts back, so a script can click the one it means.
+    go->SetName("ObserverButton_" + Engine::EnumName(type));
     Engine::Transform* t = go->GetTransform();
     t->SetLocalPosition({0, 0, 0});
     t->SetLocalScale({1, 1, 1});

@@ -117,13 +117,25 @@ Mix_Chunk* AudioSystem::ChunkFor(const AudioClip& clip, float pitch) {
     return chunk;
 }
 
+// Looked up once a frame: finding it walks the scenes, and every
+// positional source asks for it.
+Transform* AudioSystem::Ear() const {
+    const int frame = Time::FrameCount();
+    if (frame != m_earFrame || !m_ear) {
+        m_earFrame = frame;
+        if (auto* l = FindObjectOfType<AudioListener>()) m_ear = l->GetTransform();
+        else if (auto* c = Camera::Main()) m_ear = c->GetTransform();
+        else m_ear = nullptr;
+    }
+    return m_ear.Get();
+}
+
 float AudioSystem::HeardVolume(const AudioSource& s) const {
     float v = std::clamp(s.m_volume, 0.0f, 1.0f);
     const float blend = std::clamp(s.m_spatialBlend, 0.0f, 1.0f);
     if (blend <= 0) return v;
-    Vector3 ear(0);
-    if (auto* l = FindObjectOfType<AudioListener>()) ear = l->GetTransform()->Position();
-    else if (auto* c = Camera::Main()) ear = c->GetTransform()->Position();
+    Transform* t = Ear();
+    const Vector3 ear = t ? t->Position() : Vector3(0);
     const float d = glm::length(s.GetTransform()->Position() - ear);
     const float near = std::max(0.0f, s.m_minDistance), far = std::max(near + 1e-3f, s.m_maxDistance);
     const float att = d <= near ? 1.0f : d >= far ? 0.0f : 1.0f - (d - near) / (far - near);
@@ -137,10 +149,7 @@ void AudioSystem::Apply(int channel, const AudioSource& s) {
     const float blend = std::clamp(s.m_spatialBlend, 0.0f, 1.0f);
     Uint8 left = 255, right = 255;
     if (blend > 0) {
-        Transform* ear = nullptr;
-        if (auto* l = FindObjectOfType<AudioListener>()) ear = l->GetTransform();
-        else if (auto* c = Camera::Main()) ear = c->GetTransform();
-        if (ear) {
+        if (Transform* ear = Ear()) {
             Vector3 to = s.GetTransform()->Position() - ear->Position();
             const float len = glm::length(to);
             const float side = len > 1e-4f ? glm::dot(to / len, ear->Right()) : 0.0f;  // -1 left .. 1 right

@@ -23,6 +23,7 @@ namespace Engine {
 
 class AudioClip;
 class AudioSource;
+class Transform;
 
 class AudioSystem : public Subsystem {
 public:
@@ -56,6 +57,8 @@ private:
     // Puts the source on a channel; false when it was dropped (every channel
     // holds a louder sound, or the clip cannot be played).
     bool Start(AudioSource& s);
+    // The listener's transform (else the main camera's), or null.
+    Transform* Ear() const;
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Apply(int channel, const AudioSource& s);
     void Close();
@@ -71,6 +74,8 @@ private:
     std::vector<float> m_heard = std::vector<float>(kChannels, 0.0f);
     std::map<std::pair<const AudioClip*, int>, Mix_Chunk*> m_chunks;
     std::vector<Ref<AudioSource>> m_pending;
+    mutable Ref<Transform> m_ear;
+    mutable int m_earFrame = -1;
 };
 
 } // namespace Engine

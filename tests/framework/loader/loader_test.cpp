@@ -33,13 +33,6 @@ constexpr auto kUrlOnly = MLoaderTargetType::URL;
 const auto kStored = MLoaderTargetType::PERSISTANT | MLoaderTargetType::URL;
 const auto kCached = MLoaderTargetType::CACHE | MLoaderTargetType::URL;
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Every file below a folder, as relative paths.
 std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::vector<std::string> out;

@@ -89,8 +89,9 @@ TEST(HudScreenshot, TheHudFramesTheGameAndLeavesTheMiddleFree) {
     // Nothing of the HUD but its full-screen holders lies over the middle.
     const Box middle{1280 * 0.22f, 720 * 0.28f, 1280 * 0.56f, 720 * 0.44f};
     for (auto& [path, box] : s.tree)
-        if (path.rfind(kHud + "/", 0) == 0 && box.w < 1280 && box.h < 720)
+        if (path.rfind(kHud + "/", 0) == 0 && box.w < 1280 && box.h < 720) {
             EXPECT_FALSE(box.Overlaps(middle)) << path;
+        }
     // ... which shows the blue car.
     EXPECT_GT(s.Count(middle, [](auto& c) { return c.b > 150 && c.b > c.r + 90; }), 2000);
 
@@ -107,8 +108,9 @@ TEST(HudScreenshot, TheHudFramesTheGameAndLeavesTheMiddleFree) {
     auto banner = s.tree.find("AdsBanner/Banner");
     ASSERT_NE(banner, s.tree.end());
     for (auto& [path, box] : s.tree)
-        if (path.rfind(kHud + "/", 0) == 0 && box.w < 1280 && box.h < 720)
+        if (path.rfind(kHud + "/", 0) == 0 && box.w < 1280 && box.h < 720) {
             EXPECT_FALSE(box.Overlaps(banner->second)) << path;
+        }
 }
 
 TEST(HudScreenshot, TheOptionsPopupStandsOverTheDimmedGame) {

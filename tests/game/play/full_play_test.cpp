@@ -115,7 +115,7 @@ struct FullPlay : ::testing::Test {
         int n = 0;
         if (row)
             for (Engine::Transform* t : row->GetTransform()->Children())
-                n += t->GetGameObject()->ActiveSelf() && t->GetGameObject()->Name() == "ObserverButton";
+                n += t->GetGameObject()->ActiveSelf() && t->GetGameObject()->Name().rfind("ObserverButton_", 0) == 0;
         return n;
     }
     static bool OnMenu() { return Shown("PlayButton") && !Engine::FindGameObject("LoadingUI"); }
@@ -318,7 +318,7 @@ TEST_F(FullPlay, ASessionFromTheLoadingScreenToQuitShowsWhatThePlayerExpectsAndL
         EXPECT_FALSE(Game()->ShooterCntr()->SubBulletContainer().empty()) << "mines laid";
         EXPECT_TRUE(Shown(kHud + "DetonateButton"));
         EXPECT_EQ(ObserverButtons(), 1);
-        EXPECT_EQ(TextOf(kHud + "ObserverRow/ObserverButton/Title"), "Clear the mines");
+        EXPECT_EQ(TextOf(kHud + "ObserverRow/ObserverButton_SubBulletReset/Title"), "Clear the mines");
         RunTo(96.0);
         EXPECT_TRUE(Game()->ShooterCntr()->SubBulletContainer().empty());
         EXPECT_FALSE(Shown(kHud + "DetonateButton"));

@@ -117,18 +117,8 @@ struct GameRun : Base {
     // Plays finger lines ("T command args", T in seconds from now).
     void Fingers(const std::string& script) {
         const double t0 = Engine::Time::UnscaledTimeAsDouble();
-        std::string shifted, line;
-        std::istringstream in(script);
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            double t;
-            words >> t;
-            std::string rest;
-            std::getline(words, rest);
-            shifted += std::to_string(t0 + t) + rest + "\n";
-        }
         std::string error;
-        auto input = Engine::ScriptedInput::Parse(shifted, error);
+        auto input = Engine::ScriptedInput::Parse(script, error, t0);
         ASSERT_TRUE(input) << error;
         Engine::InputSystem::Get().AddSource(std::move(input));
     }

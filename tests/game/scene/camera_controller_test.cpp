@@ -152,7 +152,9 @@ TEST(ShippedRig, FramesEveryVehicleFromTheHatchbackToTheBus) {
                 EXPECT_GT(glm::length(p - pivot), 0.0f);
                 EXPECT_LT(glm::length(p - pivot), nearest) << "the nearest zoom stays outside";
             }
-            if (w == 1280) EXPECT_GT((maxX - minX) / w, 0.2f) << "not lost in the distance";
+            if (w == 1280) {
+                EXPECT_GT((maxX - minX) / w, 0.2f) << "not lost in the distance";
+            }
         }
         // Lowest camera: the lower pitch bound at the nearest zoom.
         const float lowest = pivot.y + nearest * std::sin(glm::radians(cam->PivotLimit().Min.x));

@@ -56,18 +56,8 @@ struct TouchRig {
     // Plays the script (times from now) and runs until `seconds` have passed.
     void Play(const std::string& script, double seconds) {
         t0 = Time::UnscaledTimeAsDouble();
-        std::string shifted, line;
-        std::istringstream in(script);
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            double t;
-            words >> t;
-            std::string rest;
-            std::getline(words, rest);
-            shifted += std::to_string(t0 + t) + rest + "\n";
-        }
         std::string error;
-        auto input = ScriptedInput::Parse(shifted, error);
+        auto input = ScriptedInput::Parse(script, error, t0);
         ASSERT_TRUE(input) << error;
         InputSystem::Get().AddSource(std::move(input));
         while (Time::UnscaledTimeAsDouble() - t0 < seconds) runtime.Frame();
@@ -128,7 +118,9 @@ TEST_P(TouchTransitions, GiveTheirTouchStates) {
     }
     // A single shot lasts until the next frame's look at the state.
     for (size_t i = 0; i + 1 < rig.seen.size(); ++i)
-        if (rig.seen[i].first == TouchState::Fire) EXPECT_LE(rig.seen[i + 1].second - rig.seen[i].second, 2.5 / 60.0);
+        if (rig.seen[i].first == TouchState::Fire) {
+            EXPECT_LE(rig.seen[i + 1].second - rig.seen[i].second, 2.5 / 60.0);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, TouchTransitions, ::testing::ValuesIn(kCases),
