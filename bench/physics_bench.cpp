@@ -20,8 +20,10 @@
 // back), one call each, beside a sleeping pile of P loose cubes. Counters:
 // ms_on, ms_off (the 300 calls of each kind), pairs (Bullet's pair list
 // while the pile sleeps), us_query (one OverlapSphere of radius 1 at the
-// model afterwards, mean of 100). A switch should not cost more with a
-// bigger pile.
+// model afterwards, mean of 100), ms_leave (the 300 voxels taken out of
+// the world, as the pool takes a model back), ms_clear (the whole pile taken
+// out, as clearing the loose voxels does). A switch, or a body leaving,
+// should not cost more with a bigger pile.
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -356,7 +358,7 @@ struct SwitchScene {
 };
 
 void RunGravitySwitch(benchmark::State& state, int pileSize) {
-    double on = 0, off = 0, query = 0;
+    double on = 0, off = 0, query = 0, leave = 0, clear = 0;
     int pairs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -377,6 +379,20 @@ void RunGravitySwitch(benchmark::State& state, int pileSize) {
         for (int i = 0; i < kQueries; ++i) found += Physics::OverlapSphere(at, 1.0f).size();
         query = (Now() - q0) * 1e6 / kQueries;
         benchmark::DoNotOptimize(found);
+        // The model taken back (as the pool takes a model), then the pile
+        // cleared away (as the clear-loose button does).
+        // Bodies leave the world when it next looks (a query here).
+        const Vector3 away(0, -50, 0);
+        double l0 = Now();
+        for (Rigidbody* rb : scene->model) rb->GetGameObject()->SetActive(false);
+        found += Physics::OverlapSphere(away, 0.1f).size();
+        double l1 = Now();
+        for (Rigidbody* rb : scene->pile) rb->GetGameObject()->SetActive(false);
+        found += Physics::OverlapSphere(away, 0.1f).size();
+        double l2 = Now();
+        benchmark::DoNotOptimize(found);
+        leave = (l1 - l0) * 1000.0;
+        clear = (l2 - l1) * 1000.0;
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -385,6 +401,8 @@ void RunGravitySwitch(benchmark::State& state, int pileSize) {
     state.counters["ms_off"] = off;
     state.counters["pairs"] = pairs;
     state.counters["us_query"] = query;
+    state.counters["ms_leave"] = leave;
+    state.counters["ms_clear"] = clear;
 }
 
 // On a shared machine the fastest of several runs is the one least disturbed.

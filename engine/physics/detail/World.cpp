@@ -6,7 +6,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/Geometry.h"
+#include "engine/physics/detail/PairCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +113,10 @@ void Tuning::ApplyTo(btDiscreteDynamicsWorld& w) {
 World::World() {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
-    m_broadphase = std::make_unique<btDbvtBroadphase>();
+    m_pairs = std::make_unique<PairCache>();
+    m_broadphase = std::make_unique<btDbvtBroadphase>(m_pairs.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_dynamics = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                           m_config.get());
+    m_dynamics = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get());
     m_filter = std::make_unique<PairFilter>();
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
     m_dynamics->setGravity(ToBt(m_gravity));

@@ -46,6 +46,8 @@ class Rigidbody;
 
 namespace detail {
 
+class PairCache;
+
 // ---------------------------------------------------------------- conversions
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
@@ -234,6 +236,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_config;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    std::unique_ptr<PairCache> m_pairs;  // outlives the broadphase that fills it
     std::unique_ptr<btDbvtBroadphase> m_broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;

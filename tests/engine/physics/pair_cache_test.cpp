@@ -1,0 +1,157 @@
+// The world's pair list against Bullet's own: the same pairs in the same
+// order through any mix of adds, removals, walks that remove and bodies
+// leaving, so that replacing it changes no simulation.
+#include "engine/physics/detail/PairCache.h"
+#include "engine/physics/detail/DynamicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using Engine::detail::PairCache;
+
+namespace {
+
+// Proxies with collision objects behind them, as the broadphase hands them
+// to a pair list (each list sees its own copies, so both can keep entries).
+struct Proxies {
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btBroadphaseProxy> proxies;
+    explicit Proxies(int n) : proxies(static_cast<size_t>(n)) {
+        for (int i = 0; i < n; ++i) {
+            objects.push_back(std::make_unique<btCollisionObject>());
+            btBroadphaseProxy& p = proxies[static_cast<size_t>(i)];
+            p.m_clientObject = objects.back().get();
+            p.m_uniqueId = 1000 - 7 * i;  // ids not in creation order
+            p.m_collisionFilterGroup = (i % 5 == 0) ? 2 : 1;  // some never pair with each other
+            p.m_collisionFilterMask = (i % 5 == 0) ? 1 : 3;
+        }
+    }
+    btBroadphaseProxy* operator[](int i) { return &proxies[static_cast<size_t>(i)]; }
+    int IndexOf(const btBroadphaseProxy* p) const { return static_cast<int>(p - proxies.data()); }
+};
+
+std::string Listed(btOverlappingPairCache& cache, const Proxies& side) {
+    std::string s;
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        s += std::to_string(side.IndexOf(pairs[i].m_pProxy0)) + "-" + std::to_string(side.IndexOf(pairs[i].m_pProxy1)) + " ";
+    return s;
+}
+
+// Removes the pairs whose two indices add up to a multiple of `every`.
+struct RemoveSome : btOverlapCallback {
+    const Proxies& side;
+    int every;
+    RemoveSome(const Proxies& s, int e) : side(s), every(e) {}
+    bool processOverlap(btBroadphasePair& p) override {
+        return (side.IndexOf(p.m_pProxy0) + side.IndexOf(p.m_pProxy1)) % every == 0;
+    }
+};
+
+TEST(PairCache, KeepsBulletsPairOrderThroughRandomChanges) {
+    constexpr int kProxies = 40;
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        Proxies mine(kProxies), theirs(kProxies);
+        PairCache cache;
+        btHashedOverlappingPairCache bullet;
+        std::mt19937 rng(seed);
+        auto pick = [&] { return static_cast<int>(rng() % kProxies); };
+        for (int step = 0; step < 3000; ++step) {
+            const unsigned op = rng() % 100;
+            if (op < 55) {
+                int a = pick(), b = pick();
+                if (a == b) continue;
+                btBroadphasePair* m = cache.addOverlappingPair(mine[a], mine[b]);
+                btBroadphasePair* t = bullet.addOverlappingPair(theirs[a], theirs[b]);
+                ASSERT_EQ(m == nullptr, t == nullptr) << "the filter decides alike";
+            } else if (op < 85) {
+                int a = pick(), b = pick();
+                cache.removeOverlappingPair(mine[a], mine[b], nullptr);
+                bullet.removeOverlappingPair(theirs[a], theirs[b], nullptr);
+            } else if (op < 90) {
+                RemoveSome m(mine, 3 + static_cast<int>(rng() % 5)), t(theirs, m.every);
+                cache.processAllOverlappingPairs(&m, nullptr);
+                bullet.processAllOverlappingPairs(&t, nullptr);
+            } else if (op < 97) {
+                // A body leaves (its proxy may come back as a new one).
+                int a = pick();
+                cache.removeOverlappingPairsContainingProxy(mine[a], nullptr);
+                bullet.removeOverlappingPairsContainingProxy(theirs[a], nullptr);
+            } else {
+                int a = pick(), b = pick();
+                ASSERT_EQ(cache.findPair(mine[a], mine[b]) == nullptr, bullet.findPair(theirs[a], theirs[b]) == nullptr);
+            }
+            ASSERT_EQ(Listed(cache, mine), Listed(bullet, theirs)) << "seed " << seed << ", step " << step;
+        }
+        EXPECT_GT(cache.getNumOverlappingPairs(), 20) << "the run kept a list worth comparing";
+        for (int i = 0; i < kProxies; ++i) cache.removeOverlappingPairsContainingProxy(mine[i], nullptr);
+        EXPECT_EQ(cache.getNumOverlappingPairs(), 0);
+        EXPECT_EQ(cache.ProxiesWithEntries(), 0u) << "every leaving proxy gave its entries back";
+    }
+}
+
+TEST(PairCache, PairsAreFoundEitherWayRoundAndKeepTheirData) {
+    Proxies p(6);
+    PairCache cache;
+    btBroadphasePair* ab = cache.addOverlappingPair(p[1], p[2]);
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(ab->m_pProxy0, p[2]) << "the lower id first, as Bullet keeps it";
+    int data = 7;
+    ab->m_internalInfo1 = &data;
+    EXPECT_EQ(cache.addOverlappingPair(p[2], p[1]), ab) << "no second copy";
+    EXPECT_EQ(cache.findPair(p[1], p[2]), ab);
+    EXPECT_EQ(cache.findPair(p[1], p[0]), nullptr);
+    EXPECT_EQ(cache.removeOverlappingPair(p[1], p[2], nullptr), &data);
+    EXPECT_EQ(cache.removeOverlappingPair(p[1], p[2], nullptr), nullptr);
+    EXPECT_NE(cache.addOverlappingPair(p[0], p[1]), nullptr);
+    EXPECT_EQ(cache.addOverlappingPair(p[0], p[5]), nullptr) << "neither's group is in the other's mask";
+    EXPECT_EQ(cache.getNumOverlappingPairs(), 1);
+}
+
+// Bodies leave the moving-body list in constant time and it changes exactly
+// as Bullet's: the last one takes the leaver's place.
+TEST(PairCache, WorldKeepsItsBodyListInBulletsOrder) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    PairCache pairs;
+    btDbvtBroadphase broadphase(&pairs);
+    btSequentialImpulseConstraintSolver solver;
+    Engine::detail::DynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    btBoxShape box(btVector3(0.1f, 0.1f, 0.1f));
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (int i = 0; i < 6; ++i) {
+        btTransform at(btQuaternion::getIdentity(), btVector3(0.15f * static_cast<float>(i), 0, 0));
+        bodies.push_back(std::make_unique<btRigidBody>(1.0f, nullptr, &box));
+        bodies.back()->setWorldTransform(at);
+        world.addRigidBody(bodies.back().get());
+    }
+    EXPECT_GT(pairs.getNumOverlappingPairs(), 0) << "neighbours overlap";
+    auto order = [&] {
+        std::string s;
+        const auto& list = world.getNonStaticRigidBodies();
+        for (int i = 0; i < list.size(); ++i)
+            for (size_t j = 0; j < bodies.size(); ++j)
+                if (list[i] == bodies[j].get()) s += std::to_string(j);
+        return s;
+    };
+    world.removeRigidBody(bodies[1].get());
+    EXPECT_EQ(order(), "05234");
+    world.removeRigidBody(bodies[5].get());
+    world.removeRigidBody(bodies[4].get());
+    EXPECT_EQ(order(), "032");
+    world.addRigidBody(bodies[1].get());
+    world.removeRigidBody(bodies[0].get());
+    EXPECT_EQ(order(), "132");
+    world.removeRigidBody(bodies[0].get());  // not in the world: nothing changes
+    EXPECT_EQ(order(), "132");
+    for (int i : {1, 2, 3}) world.removeRigidBody(bodies[static_cast<size_t>(i)].get());
+    EXPECT_EQ(order(), "");
+    EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
+    EXPECT_EQ(pairs.ProxiesWithEntries(), 0u);
+}
+
+} // namespace
