@@ -14,7 +14,10 @@
 //           game's own code (everything but physics and the render front
 //           end), awake bodies and solver contacts; at three moments the
 //           same bodies are copied into a plain Bullet world and both step
-//           72 frames' worth from there (bench_physics's comparison); and
+//           72 frames' worth from there (bench_physics's comparison), each
+//           split into the time inside Bullet's own step (its profiling
+//           hooks) and the rest, the layer's own work, with the solver
+//           contacts per step of each; and
 //           the allocations of a warm pool's spawn and recycle of a bullet
 //           with its visuals, and of a whole shot (spawn, start, release)
 //
@@ -59,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include <LinearMath/btQuickprof.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/SolverContacts.h"
@@ -93,6 +97,8 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 struct Marks {
     Clock::time_point fixedStart, updateEnd, lateEnd;
     double physics = 0;
+    bool countContacts = false;  // after each step, outside its time
+    long contacts = 0;
 };
 Marks g_marks;
 
@@ -105,7 +111,10 @@ protected:
 };
 
 struct StepEnd : Subsystem {
-    void FixedStep(float) override { g_marks.physics += Ms(g_marks.fixedStart, Clock::now()); }
+    void FixedStep(float) override {
+        g_marks.physics += Ms(g_marks.fixedStart, Clock::now());
+        if (g_marks.countContacts) g_marks.contacts += SolverContacts(detail::World::Get().Dynamics());
+    }
 };
 
 class MenuStandIn : public Behaviour, public Kelvo::Common::IViewModel {
@@ -266,6 +275,33 @@ void Idle(int n, int car) {
 
 // The bodies of the game's Bullet world, copied into a plain one with the
 // same settings, shapes, poses, velocities, flags and pair filter.
+// Time inside Bullet's own step, read through its profiling hooks: the part
+// of the game's physics that is Bullet's, and the same for the plain copy.
+struct BulletStepClock {
+    std::vector<Clock::time_point> open;
+    std::vector<const char*> names;
+    double ms = 0;
+    static BulletStepClock& Get() {
+        static BulletStepClock c;
+        return c;
+    }
+    static void Enter(const char* name) {
+        Get().open.push_back(Clock::now());
+        Get().names.push_back(name);
+    }
+    static void Leave() {
+        BulletStepClock& c = Get();
+        if (c.open.empty()) return;
+        if (!std::strcmp(c.names.back(), "internalSingleStepSimulation")) c.ms += Ms(c.open.back(), Clock::now());
+        c.open.pop_back();
+        c.names.pop_back();
+    }
+    static void Install() {
+        btSetCustomEnterProfileZoneFunc(&Enter);
+        btSetCustomLeaveProfileZoneFunc(&Leave);
+    }
+};
+
 struct RawCopy {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -354,7 +390,13 @@ void Barrage(int car) {
     auto& dyn = detail::World::Get().Dynamics();
     std::mt19937 rng(7);
     std::vector<double> total, physics, framework, game, render, own, awake, contacts;
-    std::vector<std::pair<double, double>> compare;  // engine, raw ms per step
+    struct Compared {
+        double engineMs, rawMs;              // per step
+        double engineBulletMs, rawBulletMs;  // of which inside Bullet's step
+        long engineContacts, rawContacts;    // the solver's, per step
+    };
+    std::vector<Compared> compare;
+    BulletStepClock::Install();
     int shots = 0;
     const double start = Time::GetTimeAsDouble();
     double next = start;
@@ -406,19 +448,31 @@ void Barrage(int car) {
             // 72 frames are 60 fixed steps (five in six frames). The copy
             // steps first: the game's frames may rebuild bodies and shapes.
             const int steps = 60;
-            double rawMs = 0;
+            double rawMs = 0, rawBullet = 0;
+            long rawContacts = 0;
             {
                 RawCopy raw(dyn);
-                const auto a = Clock::now();
-                for (int i = 0; i < steps; ++i) raw.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
-                rawMs = Ms(a, Clock::now());
+                BulletStepClock::Get().ms = 0;
+                for (int i = 0; i < steps; ++i) {
+                    const auto a = Clock::now();
+                    raw.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
+                    rawMs += Ms(a, Clock::now());
+                    rawContacts += SolverContacts(raw.world);
+                }
+                rawBullet = BulletStepClock::Get().ms;
             }
             const double t0 = Time::GetTimeAsDouble();
             double engineMs = 0;
+            g_marks.contacts = 0;
+            g_marks.countContacts = true;
+            BulletStepClock::Get().ms = 0;
             for (int f = 0; f < 72; ++f) engineMs += g.Frame().physics;
+            const double engineBullet = BulletStepClock::Get().ms;
+            g_marks.countContacts = false;
             const int engineSteps = static_cast<int>(std::lround((Time::GetTimeAsDouble() - t0) / Time::FixedDeltaTime()));
             if (engineSteps != steps) std::printf("  (the game ran %d steps in 72 frames)\n", engineSteps);
-            compare.emplace_back(engineMs / engineSteps, rawMs / steps);
+            compare.push_back({engineMs / engineSteps, rawMs / steps, engineBullet / engineSteps, rawBullet / steps,
+                               g_marks.contacts / engineSteps, rawContacts / steps});
             next += Time::GetTimeAsDouble() - t0;
             paused += Time::GetTimeAsDouble() - t0;
         }
@@ -438,9 +492,13 @@ void Barrage(int car) {
     row("render front ms", render);
     row("awake bodies", awake);
     row("contacts", contacts);
-    for (size_t i = 0; i < compare.size(); ++i)
-        std::printf("  at %.1f s: physics per step %.3f ms, plain Bullet %.3f ms, ratio %.2f\n", (i + 1) * 10.0 / 3,
-                    compare[i].first, compare[i].second, compare[i].first / compare[i].second);
+    for (size_t i = 0; i < compare.size(); ++i) {
+        const Compared& c = compare[i];
+        std::printf("  at %.1f s: physics per step %.3f ms, plain Bullet %.3f ms, ratio %.2f (Bullet's step %.3f vs %.3f "
+                    "ms, ratio %.2f; the layer's own %.3f ms; %ld vs %ld contacts)\n",
+                    (i + 1) * 10.0 / 3, c.engineMs, c.rawMs, c.engineMs / c.rawMs, c.engineBulletMs, c.rawBulletMs,
+                    c.engineBulletMs / c.rawBulletMs, c.engineMs - c.engineBulletMs, c.engineContacts, c.rawContacts);
+    }
 
     // The pool once warm: a bullet of each kind with its visuals handed out
     // and taken back; and a whole shot's start and release.
