@@ -395,7 +395,7 @@ void Barrage(int car) {
         double engineBulletMs, rawBulletMs;  // of which inside Bullet's step
         long engineContacts, rawContacts;    // the solver's, per step
     };
-    std::vector<Compared> compare;
+    std::vector<Compared> compare, compareWarm;  // the first and the second window at each moment
     BulletStepClock::Install();
     int shots = 0;
     const double start = Time::GetTimeAsDouble();
@@ -447,32 +447,47 @@ void Barrage(int car) {
             paused += Time::GetTimeAsDouble() - w0;
             // 72 frames are 60 fixed steps (five in six frames). The copy
             // steps first: the game's frames may rebuild bodies and shapes.
+            // Twice in a row: the copy starts fresh (empty contact caches,
+            // pairs from exact boxes), so the second window, from the same
+            // simulated moment on both sides, compares worlds that have both
+            // been running.
             const int steps = 60;
-            double rawMs = 0, rawBullet = 0;
-            long rawContacts = 0;
+            Compared half[2];
             {
                 RawCopy raw(dyn);
-                BulletStepClock::Get().ms = 0;
-                for (int i = 0; i < steps; ++i) {
-                    const auto a = Clock::now();
-                    raw.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
-                    rawMs += Ms(a, Clock::now());
-                    rawContacts += SolverContacts(raw.world);
+                for (Compared& h : half) {
+                    h.rawMs = 0;
+                    h.rawContacts = 0;
+                    BulletStepClock::Get().ms = 0;
+                    for (int i = 0; i < steps; ++i) {
+                        const auto a = Clock::now();
+                        raw.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
+                        h.rawMs += Ms(a, Clock::now());
+                        h.rawContacts += SolverContacts(raw.world);
+                    }
+                    h.rawBulletMs = BulletStepClock::Get().ms / steps;
+                    h.rawMs /= steps;
+                    h.rawContacts /= steps;
                 }
-                rawBullet = BulletStepClock::Get().ms;
             }
             const double t0 = Time::GetTimeAsDouble();
-            double engineMs = 0;
-            g_marks.contacts = 0;
-            g_marks.countContacts = true;
-            BulletStepClock::Get().ms = 0;
-            for (int f = 0; f < 72; ++f) engineMs += g.Frame().physics;
-            const double engineBullet = BulletStepClock::Get().ms;
-            g_marks.countContacts = false;
-            const int engineSteps = static_cast<int>(std::lround((Time::GetTimeAsDouble() - t0) / Time::FixedDeltaTime()));
-            if (engineSteps != steps) std::printf("  (the game ran %d steps in 72 frames)\n", engineSteps);
-            compare.push_back({engineMs / engineSteps, rawMs / steps, engineBullet / engineSteps, rawBullet / steps,
-                               g_marks.contacts / engineSteps, rawContacts / steps});
+            for (Compared& h : half) {
+                const double h0 = Time::GetTimeAsDouble();
+                h.engineMs = 0;
+                g_marks.contacts = 0;
+                g_marks.countContacts = true;
+                BulletStepClock::Get().ms = 0;
+                for (int f = 0; f < 72; ++f) h.engineMs += g.Frame().physics;
+                g_marks.countContacts = false;
+                const int engineSteps =
+                    static_cast<int>(std::lround((Time::GetTimeAsDouble() - h0) / Time::FixedDeltaTime()));
+                if (engineSteps != steps) std::printf("  (the game ran %d steps in 72 frames)\n", engineSteps);
+                h.engineMs /= engineSteps;
+                h.engineBulletMs = BulletStepClock::Get().ms / engineSteps;
+                h.engineContacts = g_marks.contacts / engineSteps;
+            }
+            compare.push_back(half[0]);
+            compareWarm.push_back(half[1]);
             next += Time::GetTimeAsDouble() - t0;
             paused += Time::GetTimeAsDouble() - t0;
         }
@@ -492,12 +507,17 @@ void Barrage(int car) {
     row("render front ms", render);
     row("awake bodies", awake);
     row("contacts", contacts);
-    for (size_t i = 0; i < compare.size(); ++i) {
-        const Compared& c = compare[i];
-        std::printf("  at %.1f s: physics per step %.3f ms, plain Bullet %.3f ms, ratio %.2f (Bullet's step %.3f vs %.3f "
+    auto compared = [](const char* when, const Compared& c) {
+        std::printf("  %s: physics per step %.3f ms, plain Bullet %.3f ms, ratio %.2f (Bullet's step %.3f vs %.3f "
                     "ms, ratio %.2f; the layer's own %.3f ms; %ld vs %ld contacts)\n",
-                    (i + 1) * 10.0 / 3, c.engineMs, c.rawMs, c.engineMs / c.rawMs, c.engineBulletMs, c.rawBulletMs,
+                    when, c.engineMs, c.rawMs, c.engineMs / c.rawMs, c.engineBulletMs, c.rawBulletMs,
                     c.engineBulletMs / c.rawBulletMs, c.engineMs - c.engineBulletMs, c.engineContacts, c.rawContacts);
+    };
+    for (size_t i = 0; i < compare.size(); ++i) {
+        char when[64];
+        std::snprintf(when, sizeof when, "at %.1f s", (i + 1) * 10.0 / 3);
+        compared(when, compare[i]);
+        compared("  1 s later", compareWarm[i]);
     }
 
     // The pool once warm: a bullet of each kind with its visuals handed out

@@ -127,15 +127,20 @@ void BlockController::ParkFallen() {
     MVoxels::VoxelGroup* group = m_vGroup.Get();
     if (!group || group->voxels.empty()) return;
     const float killHeight = GroundPosition - m_killDepth;
+    const Engine::Vector3 centre = GetTransform()->Position();
+    const float killDistance2 = m_killDistance * m_killDistance;
     const size_t n = group->voxels.size();
     for (size_t k = 0; k < std::min(n, kParkChecksPerFrame); ++k) {
         if (m_parkCursor >= n) m_parkCursor = 0;
         MVoxels::Voxel* v = group->voxels[m_parkCursor++].Get();
         if (!v) continue;
         Engine::Rigidbody* body = v->Body();
-        if (!body || !body->UseGravity() || body->IsKinematic()) continue;
+        if (!body || body->IsKinematic()) continue;
         Engine::Transform* t = v->GetTransform();
-        if (t->Position().y >= killHeight) continue;
+        const Engine::Vector3 at = t->Position();
+        const bool fell = body->UseGravity() && at.y < killHeight;
+        const Engine::Vector3 d = at - centre;
+        if (!fell && glm::dot(d, d) <= killDistance2) continue;
         body->SetVelocity(Engine::Vector3(0));
         body->SetAngularVelocity(Engine::Vector3(0));
         body->SetUseGravity(false);

@@ -9,8 +9,10 @@
 // watches for its reset buttons; the three resets undo them.
 //
 // A loose voxel that falls more than m_killDepth below the ground (off the
-// map's edge) is parked: held still and hidden, so that it stops costing
-// physics; a reset of the whole model brings it back.
+// map's edge), or flies more than m_killDistance from the model (a voxel
+// pushed loose and then taken out of gravity again keeps its speed and
+// drifts away for good), is parked: held still and hidden, so that it stops
+// costing physics; a reset of the whole model brings it back.
 //
 // The static lists are created once and only cleared, never replaced.
 // Main thread only (registrations come from trigger callbacks and HUD
@@ -46,8 +48,11 @@ public:
     static void RegisterActiveVoxel(MVoxels::Voxel* voxel);
     static void ActiveVoxel(int32_t id);
 
-    // How far below the ground a loose voxel may fall before it is parked (metres).
+    // How far below the ground a loose voxel may fall, and how far from the
+    // model it may fly, before it is parked (metres). The distance lies past
+    // the game camera's far plane, as the bullets' release distance does.
     float m_killDepth = 25.0f;
+    float m_killDistance = 500.0f;
 
     bool IsBChanged() const { return IsBlockChanged; }
     MVoxels::VoxelGroup* Group() const { return m_vGroup.Get(); }
@@ -72,6 +77,7 @@ public:
     template <class V> void Reflect(V& v) {
         ControllerAbstruct::Reflect(v);
         v("m_killDepth", m_killDepth);
+        v("m_killDistance", m_killDistance);
     }
 
 protected:

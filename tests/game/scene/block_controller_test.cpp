@@ -137,7 +137,7 @@ TEST_F(Blocks, TheThreeResets) {
     EXPECT_EQ(V(1)->Renderer()->SharedMaterial(), current);
 }
 
-TEST_F(Blocks, ALooseVoxelFallingOffTheMapIsParkedBelowTheKillHeightUntilReset) {
+TEST_F(Blocks, AVoxelLeavingThePlayAreaIsParkedUntilReset) {
     Enter();
     Voxel* v = V(0);
     const float kill = BlockController::GroundPosition - block->m_killDepth;
@@ -158,9 +158,22 @@ TEST_F(Blocks, ALooseVoxelFallingOffTheMapIsParkedBelowTheKillHeightUntilReset) 
     EXPECT_EQ(v->GetTransform()->Position(), parked) << "it falls no more";
     // A voxel of the resting model is never parked.
     EXPECT_EQ(V(1)->GetTransform()->LocalScale(), Vector3(1));
+    // Nor is a weightless one drifting near it; far from it, it is.
+    Voxel* drifting = V(2);
+    drifting->Body()->SetVelocity({0, 0, 1});
+    runtime.RunFrames(30);
+    EXPECT_FALSE(drifting->Body()->IsKinematic());
+    const Vector3 far = Vector3(block->m_killDistance + 1, 0, 0) + block->GetTransform()->Position();
+    drifting->GetTransform()->SetPosition(far);
+    drifting->Body()->SetPosition(far);
+    runtime.RunFrames(30);
+    EXPECT_TRUE(drifting->Body()->IsKinematic());
+    EXPECT_EQ(drifting->GetTransform()->LocalScale(), Vector3(0));
 
     block->BlockReset();
     EXPECT_FALSE(v->Body()->IsKinematic());
     EXPECT_EQ(v->GetTransform()->LocalScale(), Vector3(1));
     EXPECT_EQ(v->GetTransform()->LocalPosition(), block->Group()->voxelPosition[0]);
+    EXPECT_FALSE(drifting->Body()->IsKinematic());
+    EXPECT_EQ(drifting->GetTransform()->LocalScale(), Vector3(1));
 }
