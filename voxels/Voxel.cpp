@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -11,20 +12,11 @@
 #include "engine/tween/Tweens.h"
 #include "voxels/VoxelHost.h"
 
-#include <random>
 
 namespace MVoxels {
 
 using Engine::Vector2;
 using Engine::Vector3;
-
-namespace {
-// The jolts of Lightning only need to look random.
-std::minstd_rand& Dice() {
-    static std::minstd_rand rng(12345u);
-    return rng;
-}
-} // namespace
 
 Voxel::Voxel() : m_mesh(std::make_shared<Engine::Mesh>()) {}
 
@@ -158,10 +150,10 @@ void Voxel::Wigle() {
 void Voxel::Lightning() {
     if (m_sequence && m_sequence->IsPlaying()) return;
     Engine::Transform* t = GetTransform();
-    auto& rng = Dice();
-    const float r = std::uniform_real_distribution<float>(0.1f, 0.5f)(rng);
-    const int n = std::uniform_int_distribution<int>(2, 4)(rng);
-    const float k = static_cast<float>(std::uniform_int_distribution<int>(-30, 29)(rng));
+    // From the run's generator: a run with the same seed and input repeats.
+    const float r = Engine::Random::Range(0.1f, 0.5f);
+    const int n = Engine::Random::Range(2, 5);
+    const float k = static_cast<float>(Engine::Random::Range(-30, 30));
     auto seq = Engine::Tweens::NewSequence();
     auto jolt = Engine::Tweens::BlendableLocalMoveBy(t, t->LocalPosition() * r, 0.2f);
     jolt->SetLoops(n, Engine::LoopType::Yoyo);

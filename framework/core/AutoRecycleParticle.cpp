@@ -1,10 +1,10 @@
 #include "framework/core/AutoRecycleParticle.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "framework/core/MObjectPool.h"
 
-#include <random>
 #include <unordered_map>
 
 using Engine::GameObject;
@@ -17,10 +17,8 @@ std::unordered_map<std::string, Engine::Ref<GameObject>>& ParticleDic() {
     return dic;
 }
 
-uint32_t NextSeed() {
-    static std::mt19937 rng(0x5eedu);
-    return std::uniform_int_distribution<uint32_t>(0, 2147483647u)(rng);
-}
+// From the run's generator: a run with the same seed and input repeats.
+uint32_t NextSeed() { return static_cast<uint32_t>(Engine::Random::Range(0, 2147483647)); }
 } // namespace
 
 AutoRecycleParticle* AutoRecycleParticle::Create(MODE mode, const std::string& path, GameObject* target, bool isPlay,
