@@ -22,11 +22,12 @@
 
 namespace Engine::Ads {
 
-// Sorting orders of the canvases the ads are drawn on. Full-screen ads lie
-// above every UI canvas (the framework's highest is 32767) so that they
-// cover and shield everything; the banner lies above the game's own UI and
-// below popups (the framework's popup canvas is 32767; equal orders put the
-// later-enabled canvas on top, and the banner's comes after the game's).
+// Sorting orders of the canvases the ads are drawn on. Full-screen ads are
+// on the system overlay layer, above every other canvas whatever its order,
+// so that they cover and shield everything; the banner lies above the
+// game's own UI and below popups (the framework's popup canvas is 32767;
+// equal orders put the later-enabled canvas on top, and the banner's comes
+// after the game's).
 inline constexpr int32_t kFullScreenAdSortingOrder = 40000;
 inline constexpr int32_t kBannerSortingOrder = 32766;
 

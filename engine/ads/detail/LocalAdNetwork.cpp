@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -121,7 +122,11 @@ void LocalAdNetwork::RequestFill(AdFormat format, const std::string& unitId, con
 // ------------------------------------------------------------------ cards
 
 Transform* LocalAdNetwork::Overlay() {
-    if (!m_overlay) m_overlay = MakeAdCanvas("AdsOverlay", kFullScreenAdSortingOrder);
+    if (!m_overlay) {
+        m_overlay = MakeAdCanvas("AdsOverlay", kFullScreenAdSortingOrder);
+        // Above every canvas of the game, whatever order a game canvas takes.
+        m_overlay->GetComponent<Canvas>()->m_sortingLayerName = Canvas::kSystemOverlayLayer;
+    }
     return m_overlay->GetTransform();
 }
 

@@ -131,9 +131,10 @@ TEST_F(AdCards, SkippingARewardedAdEarlyGrantsNothing) {
 }
 
 TEST_F(AdCards, AFullScreenAdTakesEveryTouch) {
-    // A button on a canvas above everything the UI framework makes.
+    // A button on a canvas above everything the UI framework makes, and
+    // ordered above the ad canvas's own order.
     GameObject* canvasGO = GameObject::CreateWith<RectTransform>("TopUI");
-    canvasGO->AddComponent<Canvas>()->m_sortingOrder = 32767;
+    canvasGO->AddComponent<Canvas>()->m_sortingOrder = kFullScreenAdSortingOrder + 1000;
     GameObject* under = GameObject::CreateWith<RectTransform>("Under");
     under->GetTransform()->SetParent(canvasGO->GetTransform(), false);
     RT(under)->Stretch();

@@ -70,7 +70,9 @@ TEST_F(AdsNetwork, EveryFillBehaviourAnswersItsOwnWay) {
         EXPECT_EQ(opened, c.opens ? 1 : 0);
         EXPECT_EQ(failed, c.opens ? 0 : 1);
         EXPECT_EQ(AdNetwork::IsShowingFullScreenAd(), c.opens);
-        if (!c.opens) EXPECT_NE(why.find("fail-open"), std::string::npos) << why;
+        if (!c.opens) {
+            EXPECT_NE(why.find("fail-open"), std::string::npos) << why;
+        }
         r->ad->Destroy();  // takes a shown card away with it
         EXPECT_FALSE(AdNetwork::IsShowingFullScreenAd());
     }
