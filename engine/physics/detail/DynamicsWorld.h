@@ -12,6 +12,20 @@
 
 namespace Engine::detail {
 
+// Bullet's dispatcher, which passes over a sleeping body resting on static
+// scenery. Bullet skips a pair only when both sides sleep, and a static
+// collision object never sleeps, so every cube asleep on the ground had its
+// contacts computed again every step; a static rigid body is put to sleep by
+// Bullet for the same reason.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if ((a->isStaticObject() && !b->isActive()) || (b->isStaticObject() && !a->isActive())) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;

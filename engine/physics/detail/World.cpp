@@ -112,7 +112,7 @@ void Tuning::ApplyTo(btDiscreteDynamicsWorld& w) {
 
 World::World() {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
-    m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+    m_dispatcher = std::make_unique<Dispatcher>(m_config.get());
     m_pairs = std::make_unique<PairCache>();
     m_broadphase = std::make_unique<btDbvtBroadphase>(m_pairs.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();

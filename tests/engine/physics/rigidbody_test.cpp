@@ -132,6 +132,22 @@ TEST_F(Bodies, WeightlessBodyStillCollidesWithScenery) {
     EXPECT_LT(v->GetTransform()->Position().x, 0.9f - 0.1f + 0.02f) << "stopped by the wall";
 }
 
+// A cube asleep on scenery is passed over by the contact work; woken, it
+// meets the ground again at once.
+TEST_F(Bodies, CubeAsleepOnTheGroundWakesOntoIt) {
+    PhysicsFixture::Box("ground", Vector3(0, -0.2f, 0), Vector3(4, 0.2f, 4));
+    Rigidbody* cube = Voxel("cube", Vector3(0, 0.05f, 0));
+    cube->SetUseGravity(true);
+    runtime.RunFrames(120);
+    ASSERT_TRUE(cube->IsSleeping());
+    const float resting = cube->GetTransform()->Position().y;
+    EXPECT_NEAR(resting, 0.0f, 0.01f);
+    cube->SetVelocity(Vector3(1, -1, 0));  // slid along and into the ground
+    runtime.RunFrames(60);
+    EXPECT_NEAR(cube->GetTransform()->Position().y, resting, 0.01f) << "it stays on the ground";
+    EXPECT_GT(cube->GetTransform()->Position().x, 0.05f) << "it slid";
+}
+
 TEST_F(Bodies, WeightlessBodyAtRestHoldsItsPlaceUnderALooseCube) {
     Rigidbody* base = Voxel("base", Vector3(0, 0, 0));
     Rigidbody* loose = Voxel("loose", Vector3(0.02f, 1, 0));

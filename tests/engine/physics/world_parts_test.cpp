@@ -1,6 +1,8 @@
-// The world's pair list against Bullet's own: the same pairs in the same
-// order through any mix of adds, removals, walks that remove and bodies
-// leaving, so that replacing it changes no simulation.
+// The world's parts that stand in for Bullet's own: the pair list (the same
+// pairs in the same order through any mix of adds, removals, walks that
+// remove and bodies leaving, so that replacing it changes no simulation),
+// the moving-body list, and the dispatcher's choice of the pairs that need
+// contact work.
 #include "engine/physics/detail/PairCache.h"
 #include "engine/physics/detail/DynamicsWorld.h"
 
@@ -52,7 +54,7 @@ struct RemoveSome : btOverlapCallback {
     }
 };
 
-TEST(PairCache, KeepsBulletsPairOrderThroughRandomChanges) {
+TEST(WorldParts, KeepsBulletsPairOrderThroughRandomChanges) {
     constexpr int kProxies = 40;
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         Proxies mine(kProxies), theirs(kProxies);
@@ -94,7 +96,7 @@ TEST(PairCache, KeepsBulletsPairOrderThroughRandomChanges) {
     }
 }
 
-TEST(PairCache, PairsAreFoundEitherWayRoundAndKeepTheirData) {
+TEST(WorldParts, PairsAreFoundEitherWayRoundAndKeepTheirData) {
     Proxies p(6);
     PairCache cache;
     btBroadphasePair* ab = cache.addOverlappingPair(p[1], p[2]);
@@ -114,7 +116,7 @@ TEST(PairCache, PairsAreFoundEitherWayRoundAndKeepTheirData) {
 
 // Bodies leave the moving-body list in constant time and it changes exactly
 // as Bullet's: the last one takes the leaver's place.
-TEST(PairCache, WorldKeepsItsBodyListInBulletsOrder) {
+TEST(WorldParts, WorldKeepsItsBodyListInBulletsOrder) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     PairCache pairs;
@@ -152,6 +154,37 @@ TEST(PairCache, WorldKeepsItsBodyListInBulletsOrder) {
     EXPECT_EQ(order(), "");
     EXPECT_EQ(pairs.getNumOverlappingPairs(), 0);
     EXPECT_EQ(pairs.ProxiesWithEntries(), 0u);
+}
+
+// Contact work is skipped only where it can change nothing: a sleeping body
+// against static scenery, or two sleeping bodies.
+TEST(WorldParts, DispatcherSkipsOnlyPairsThatCannotMove) {
+    btDefaultCollisionConfiguration config;
+    Engine::detail::Dispatcher dispatcher(&config);
+    btBoxShape box(btVector3(0.1f, 0.1f, 0.1f));
+    btCollisionObject ground;
+    ground.setCollisionShape(&box);
+    ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    auto body = [&](int state) {
+        auto b = std::make_unique<btRigidBody>(1.0f, nullptr, &box);
+        b->forceActivationState(state);
+        return b;
+    };
+    auto awake = body(ACTIVE_TAG), asleep = body(ISLAND_SLEEPING), other = body(ISLAND_SLEEPING);
+    struct Case {
+        const char* what;
+        const btCollisionObject *a, *b;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"awake body on the ground", awake.get(), &ground, true},
+        {"ground under an awake body", &ground, awake.get(), true},
+        {"sleeping body on the ground", asleep.get(), &ground, false},
+        {"ground under a sleeping body", &ground, asleep.get(), false},
+        {"awake body against a sleeping one", awake.get(), asleep.get(), true},
+        {"two sleeping bodies", asleep.get(), other.get(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dispatcher.needsCollision(c.a, c.b), c.needed) << c.what;
 }
 
 } // namespace
