@@ -17,12 +17,48 @@ namespace Engine::detail {
 // collision object never sleeps, so every cube asleep on the ground had its
 // contacts computed again every step; a static rigid body is put to sleep by
 // Bullet for the same reason.
+//
+// It also passes over a pair of boxes that lie apart and hold no contact.
+// The broadphase keeps a pair while the boxes' grown volumes overlap, so
+// bodies moving side by side keep pairs whose boxes are centimetres apart,
+// and Bullet tested each of them in full every step. Boxes apart by more
+// than the contact distance make no contact point, so with none held
+// there is nothing the test could change.
 class Dispatcher final : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        setNearCallback(&NearPair);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if ((a->isStaticObject() && !b->isActive()) || (b->isStaticObject() && !a->isActive())) return false;
         return btCollisionDispatcher::needsCollision(a, b);
+    }
+
+private:
+    static void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        if (pair.m_algorithm && ApartBoxes(pair) && HoldsNoContact(*pair.m_algorithm)) return;
+        defaultNearCallback(pair, dispatcher, info);
+    }
+    static bool ApartBoxes(const btBroadphasePair& pair) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+            b->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return false;
+        // The proxies' boxes are the shapes' current bounds (with their
+        // margins); kept apart by twice the contact distance to be sure.
+        const btScalar d = 2 * gContactBreakingThreshold;
+        const btVector3 gap(d, d, d);
+        return !TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - gap, pair.m_pProxy0->m_aabbMax + gap,
+                                     pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax);
+    }
+    static bool HoldsNoContact(btCollisionAlgorithm& algorithm) {
+        thread_local btManifoldArray manifolds;
+        manifolds.resize(0);
+        algorithm.getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i)
+            if (manifolds[i]->getNumContacts() > 0) return false;
+        return true;
     }
 };
 

@@ -187,4 +187,57 @@ TEST(WorldParts, DispatcherSkipsOnlyPairsThatCannotMove) {
     for (const Case& c : cases) EXPECT_EQ(dispatcher.needsCollision(c.a, c.b), c.needed) << c.what;
 }
 
+// What the dispatcher passes over changes nothing: a pile of boxes falling,
+// sliding and going to sleep on a static ground steps bit for bit as with
+// Bullet's own dispatcher.
+TEST(WorldParts, DispatcherStepsAPileExactlyAsBulletDoes) {
+    struct Scene {
+        btDefaultCollisionConfiguration config;
+        std::unique_ptr<btCollisionDispatcher> dispatcher;
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        std::unique_ptr<btDiscreteDynamicsWorld> world;
+        btBoxShape groundShape{btVector3(5, 0.1f, 5)}, box{btVector3(0.1f, 0.1f, 0.1f)};
+        btCollisionObject ground;
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        explicit Scene(bool ours) {
+            dispatcher = ours ? std::make_unique<Engine::detail::Dispatcher>(&config)
+                              : std::make_unique<btCollisionDispatcher>(&config);
+            world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+            ground.setCollisionShape(&groundShape);
+            ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
+            world->addCollisionObject(&ground);
+            btVector3 inertia;
+            box.calculateLocalInertia(1, inertia);
+            for (int i = 0; i < 40; ++i) {
+                btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, &box, inertia);
+                ci.m_startWorldTransform.setIdentity();
+                ci.m_startWorldTransform.setOrigin(
+                    btVector3(0.21f * static_cast<float>(i % 5), 0.1f + 0.21f * static_cast<float>(i / 5), 0.03f * static_cast<float>(i % 3)));
+                bodies.push_back(std::make_unique<btRigidBody>(ci));
+                bodies.back()->setLinearVelocity(btVector3(i % 2 ? 1.5f : -1.0f, 0, i % 3 ? 0.5f : 0));
+                world->addRigidBody(bodies.back().get());
+            }
+        }
+        ~Scene() {
+            for (auto& b : bodies) world->removeRigidBody(b.get());
+            world->removeCollisionObject(&ground);
+        }
+    };
+    Scene bullet(false), ours(true);
+    int sleeping = 0;
+    for (int step = 0; step < 400; ++step) {
+        bullet.world->stepSimulation(0.02f, 0, 0.02f);
+        ours.world->stepSimulation(0.02f, 0, 0.02f);
+        for (size_t i = 0; i < bullet.bodies.size(); ++i) {
+            const btTransform& a = bullet.bodies[i]->getWorldTransform();
+            const btTransform& b = ours.bodies[i]->getWorldTransform();
+            ASSERT_TRUE(a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis()) << "body " << i << ", step " << step;
+        }
+    }
+    for (auto& b : ours.bodies) sleeping += b->isActive() ? 0 : 1;
+    EXPECT_GT(sleeping, 30) << "the pile came to rest, so sleeping pairs were passed over";
+}
+
 } // namespace
