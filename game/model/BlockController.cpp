@@ -132,11 +132,17 @@ void BlockController::ParkFallen() {
     const size_t n = group->voxels.size();
     for (size_t k = 0; k < std::min(n, kParkChecksPerFrame); ++k) {
         if (m_parkCursor >= n) m_parkCursor = 0;
-        MVoxels::Voxel* v = group->voxels[m_parkCursor++].Get();
+        const size_t index = m_parkCursor++;
+        MVoxels::Voxel* v = group->voxels[index].Get();
         if (!v) continue;
         Engine::Rigidbody* body = v->Body();
         if (!body || body->IsKinematic()) continue;
         Engine::Transform* t = v->GetTransform();
+        // The resting model (weightless, in its cell) is passed over without
+        // working out where in the world it is.
+        if (!body->UseGravity() && index < group->voxelPosition.size() &&
+            t->LocalPosition() == group->voxelPosition[index])
+            continue;
         const Engine::Vector3 at = t->Position();
         const bool fell = body->UseGravity() && at.y < killHeight;
         const Engine::Vector3 d = at - centre;
