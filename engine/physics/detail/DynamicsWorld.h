@@ -1,13 +1,7 @@
 #pragma once
-// Bullet's dynamics world with bodies that leave it in constant time.
-//
-// Bullet finds a leaving body in its list of moving bodies by a linear
-// search, so clearing a few thousand loose cubes (or a model going back to
-// the pool) cost the square of their number. Here each body keeps its place
-// in that list in its collision object's second user index, which this
-// layer keeps free for it. The list changes exactly as Bullet changes it (a
-// leaving body's place taken by the last one), so the bodies are stepped in
-// the same order as before.
+// Bullet's dispatcher and dynamics world, changed only where their stock
+// behaviour costs the game work that changes nothing: the same bodies step
+// to the same results (tests compare them with Bullet's own, bit for bit).
 #include <btBulletDynamicsCommon.h>
 
 namespace Engine::detail {
@@ -62,6 +56,14 @@ private:
     }
 };
 
+// The dynamics world, with bodies that leave it in constant time. Bullet
+// finds a leaving body in its list of moving bodies by a linear search, so
+// clearing a few thousand loose cubes (or a model going back to the pool)
+// cost the square of their number. Here each body keeps its place in that
+// list in its collision object's second user index, which this layer keeps
+// free for it. The list changes exactly as Bullet changes it (a leaving
+// body's place taken by the last one), so the bodies are stepped in the
+// same order as before.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;

@@ -162,27 +162,6 @@ void PairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispat
     }
 }
 
-void PairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
-                                           const btDispatcherInfo& info) {
-    if (!info.m_deterministicOverlappingPairs) {
-        processAllOverlappingPairs(callback, dispatcher);
-        return;
-    }
-    // By the proxies' ids instead of list order; each pair once, also when
-    // the callback takes pairs out.
-    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> order;
-    order.reserve(static_cast<size_t>(m_pairs.size()));
-    for (int i = 0; i < m_pairs.size(); ++i) order.emplace_back(m_pairs[i].m_pProxy0, m_pairs[i].m_pProxy1);
-    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
-        if (x.first->m_uniqueId != y.first->m_uniqueId) return x.first->m_uniqueId < y.first->m_uniqueId;
-        return x.second->m_uniqueId < y.second->m_uniqueId;
-    });
-    for (auto [a, b] : order) {
-        btBroadphasePair* pair = findPair(a, b);
-        if (pair && callback->processOverlap(*pair)) removeOverlappingPair(a, b, dispatcher);
-    }
-}
-
 void PairCache::sortOverlappingPairs(btDispatcher* dispatcher) {
     std::vector<btBroadphasePair> pairs;
     pairs.reserve(static_cast<size_t>(m_pairs.size()));

@@ -48,9 +48,9 @@ public:
     void setOverlapFilterCallback(btOverlapFilterCallback* filter) override { m_filter = filter; }
     void setInternalGhostPairCallback(btOverlappingPairCallback* ghost) override { m_ghost = ghost; }
 
+    // The walk with dispatch info is the base class's: it comes here.
+    using btOverlappingPairCache::processAllOverlappingPairs;
     void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher) override;
-    void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
-                                    const btDispatcherInfo& info) override;
     bool hasDeferredRemoval() override { return false; }
     void sortOverlappingPairs(btDispatcher* dispatcher) override;
 
