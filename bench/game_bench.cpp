@@ -17,7 +17,10 @@
 //           72 frames' worth from there (bench_physics's comparison), each
 //           split into the time inside Bullet's own step (its profiling
 //           hooks) and the rest, the layer's own work, with the solver
-//           contacts per step of each; and
+//           contacts per step of each; the game goes on acting on its
+//           bodies meanwhile, so beside the plain copy a second copy in a
+//           world of the layer's own parts steps the same work (the two
+//           must end every step in the same state); and
 //           the allocations of a warm pool's spawn and recycle of a bullet
 //           with its visuals, and of a whole shot (spawn, start, release)
 //
@@ -29,6 +32,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/DynamicsWorld.h"
+#include "engine/physics/detail/PairCache.h"
 #include "engine/physics/detail/World.h"
 #include "engine/render/Camera.h"
 #include "framework/core/MObjectPool.h"
@@ -56,8 +61,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -302,16 +309,33 @@ struct BulletStepClock {
     }
 };
 
+// A copy of the game's bodies in a fresh world: plain Bullet's, or one built
+// from the layer's own world parts (its dispatcher, pair list and dynamics
+// world). Both start alike (no contact caches, pairs from exact boxes) and
+// take the bodies in the same order, so they step the same simulation and
+// differ only in what each costs.
 struct RawCopy {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btOverlappingPairCache> pairs;  // the layer's; outlives the broadphase
+    std::unique_ptr<btDbvtBroadphase> broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
-    explicit RawCopy(btDiscreteDynamicsWorld& from) {
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(
+    RawCopy(btDiscreteDynamicsWorld& from, bool layers) {
+        if (layers) {
+            dispatcher = std::make_unique<detail::Dispatcher>(&config);
+            pairs = std::make_unique<detail::PairCache>();
+            broadphase = std::make_unique<btDbvtBroadphase>(pairs.get());
+            world = std::make_unique<detail::DynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
+        } else {
+            dispatcher = std::make_unique<btCollisionDispatcher>(&config);
+            broadphase = std::make_unique<btDbvtBroadphase>();
+            world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
+        }
+        btDiscreteDynamicsWorld& world = *this->world;
+        broadphase->getOverlappingPairCache()->setOverlapFilterCallback(
             from.getPairCache()->getOverlapFilterCallback());
         world.setGravity(from.getGravity());
         detail::Tuning::ApplyTo(world);
@@ -364,11 +388,40 @@ struct RawCopy {
             }
         }
     }
+    // Contacts for every pair before the first step, as the game's world
+    // holds them: a fresh world has none, and a body asleep on scenery that
+    // a moving neighbour wakes would stand on nothing in the layer's world
+    // (which finds no contacts for it while it sleeps) but not in Bullet's.
+    void FindContacts() {
+        std::vector<std::pair<int, btScalar>> states;
+        for (auto& o : objects) {
+            states.emplace_back(o->getActivationState(), o->getDeactivationTime());
+            if (!o->isStaticObject()) o->forceActivationState(ACTIVE_TAG);
+        }
+        world->performDiscreteCollisionDetection();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            objects[i]->forceActivationState(states[i].first);
+            objects[i]->setDeactivationTime(states[i].second);
+        }
+    }
     ~RawCopy() {
         for (auto& o : objects) {
-            if (btRigidBody* b = btRigidBody::upcast(o.get())) world.removeRigidBody(b);
-            else world.removeCollisionObject(o.get());
+            if (btRigidBody* b = btRigidBody::upcast(o.get())) world->removeRigidBody(b);
+            else world->removeCollisionObject(o.get());
         }
+    }
+    // The bodies' places and speeds, to see that two copies stepped alike.
+    std::uint64_t Hash() const {
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* p, size_t n) {
+            for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+        };
+        for (auto& o : objects) {
+            mix(&o->getWorldTransform(), sizeof(btTransform));
+            if (const btRigidBody* b = btRigidBody::upcast(o.get()))
+                mix(&b->getLinearVelocity(), sizeof(btVector3)), mix(&b->getAngularVelocity(), sizeof(btVector3));
+        }
+        return h;
     }
 };
 
@@ -394,6 +447,11 @@ void Barrage(int car) {
         double engineMs, rawMs;              // per step
         double engineBulletMs, rawBulletMs;  // of which inside Bullet's step
         long engineContacts, rawContacts;    // the solver's, per step
+        // The same bodies in a fresh world of the layer's parts, stepped
+        // beside the plain copy: the same work, so the cost of the parts.
+        double partsMs, partsBulletMs;
+        long partsContacts;
+        bool alike;  // the two copies ended every step in the same state
     };
     std::vector<Compared> compare, compareWarm;  // the first and the second window at each moment
     BulletStepClock::Install();
@@ -454,20 +512,28 @@ void Barrage(int car) {
             const int steps = 60;
             Compared half[2];
             {
-                RawCopy raw(dyn);
+                RawCopy raw(dyn, false), parts(dyn, true);
+                raw.FindContacts(), parts.FindContacts();
                 for (Compared& h : half) {
-                    h.rawMs = 0;
-                    h.rawContacts = 0;
-                    BulletStepClock::Get().ms = 0;
+                    h.rawMs = h.partsMs = h.rawBulletMs = h.partsBulletMs = 0;
+                    h.rawContacts = h.partsContacts = 0;
+                    h.alike = true;
+                    // Step by step in turn, so the host's noise falls on both.
                     for (int i = 0; i < steps; ++i) {
-                        const auto a = Clock::now();
-                        raw.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
-                        h.rawMs += Ms(a, Clock::now());
-                        h.rawContacts += SolverContacts(raw.world);
+                        for (RawCopy* c : {&raw, &parts}) {
+                            const bool isRaw = c == &raw;
+                            BulletStepClock::Get().ms = 0;
+                            const auto a = Clock::now();
+                            c->world->stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
+                            const double ms = Ms(a, Clock::now());
+                            (isRaw ? h.rawMs : h.partsMs) += ms;
+                            (isRaw ? h.rawBulletMs : h.partsBulletMs) += BulletStepClock::Get().ms;
+                            (isRaw ? h.rawContacts : h.partsContacts) += SolverContacts(*c->world);
+                        }
+                        if (raw.Hash() != parts.Hash()) h.alike = false;
                     }
-                    h.rawBulletMs = BulletStepClock::Get().ms / steps;
-                    h.rawMs /= steps;
-                    h.rawContacts /= steps;
+                    h.rawMs /= steps, h.partsMs /= steps, h.rawBulletMs /= steps, h.partsBulletMs /= steps;
+                    h.rawContacts /= steps, h.partsContacts /= steps;
                 }
             }
             const double t0 = Time::GetTimeAsDouble();
@@ -508,10 +574,15 @@ void Barrage(int car) {
     row("awake bodies", awake);
     row("contacts", contacts);
     auto compared = [](const char* when, const Compared& c) {
+        const double own = c.engineMs - c.engineBulletMs;
         std::printf("  %s: physics per step %.3f ms, plain Bullet %.3f ms, ratio %.2f (Bullet's step %.3f vs %.3f "
                     "ms, ratio %.2f; the layer's own %.3f ms; %ld vs %ld contacts)\n",
                     when, c.engineMs, c.rawMs, c.engineMs / c.rawMs, c.engineBulletMs, c.rawBulletMs,
-                    c.engineBulletMs / c.rawBulletMs, c.engineMs - c.engineBulletMs, c.engineContacts, c.rawContacts);
+                    c.engineBulletMs / c.rawBulletMs, own, c.engineContacts, c.rawContacts);
+        std::printf("      same work: the layer's parts %.3f ms a step vs plain Bullet %.3f, ratio %.2f (%ld vs %ld "
+                    "contacts, %s); with the layer's own work, %.2f\n",
+                    c.partsMs, c.rawMs, c.partsMs / c.rawMs, c.partsContacts, c.rawContacts,
+                    c.alike ? "the same states every step" : "states differ", (c.partsMs + own) / c.rawMs);
     };
     for (size_t i = 0; i < compare.size(); ++i) {
         char when[64];
