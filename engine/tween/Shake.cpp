@@ -56,6 +56,12 @@ void ShakeTween::Startup() {
     m_points.push_back(Vector3(0));
 }
 
+void ShakeTween::Prefetch(int stage) const {
+    Tween::Prefetch(stage);
+    if (stage == 1 && !m_points.empty())
+        PrefetchObject(m_points.data(), static_cast<int>(std::min<size_t>(4, (m_points.size() * sizeof(Vector3) + 63) / 64)));
+}
+
 void ShakeTween::ApplyAt(int, float progress) {
     Transform* t = m_transform.Get();
     if (!t || m_points.size() < 2) return;

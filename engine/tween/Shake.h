@@ -35,6 +35,7 @@ public:
 protected:
     void Startup() override;
     void ApplyAt(int loop, float progress) override;
+    void Prefetch(int stage) const override;
 
 private:
     Ref<Transform> m_transform;
