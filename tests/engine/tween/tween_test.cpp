@@ -331,3 +331,25 @@ TEST_F(TweenFixture, HandlersMayKillAndMakeTweensDuringThePass) {
     EXPECT_EQ(late, 1.0f);
     EXPECT_EQ(Tweens::PlayingCount(), 0);
 }
+
+TEST_F(TweenFixture, AShakesPathIsSetWhenItStarts) {
+    // Shakes started later draw from the same seeded generator: they must
+    // not bend the path of one already under way.
+    auto path = [&](bool others) {
+        Tweens::SetRandomSeed(3);
+        tr->SetLocalPosition(Vector3(0));
+        auto shake = Tweens::ShakePosition(tr, 1.0f, 1.0f, 20, 120, false, true);
+        std::vector<Vector3> seen;
+        for (int f = 0; f < Frames(1.0); ++f) {
+            runtime.Frame();
+            if (others && f % 10 == 0)
+                Tweens::ShakeRotation(GameObject::Create("other")->GetTransform(), 0.5f, 90.0f, 10, 90, true);
+            seen.push_back(tr->LocalPosition());
+        }
+        EXPECT_FALSE(shake->IsPlaying());
+        return seen;
+    };
+    const auto alone = path(false);
+    EXPECT_EQ(path(true), alone);
+    EXPECT_GT(glm::length(alone[Frames(0.5)]), 0.1f);
+}
