@@ -2,10 +2,12 @@
 // blast starts on them (the same tweens and settings as the voxel's own
 // Wigle and Lightning and the Storm drift), on the headless virtual clock.
 //
-//   bench_voxel_tweens --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   bench_voxel_tweens --benchmark_repetitions=3 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true
 //
 // Start: the first frame (every tween takes its start values, the shakes
-// draw their paths). Play: the frames after it, until the shortest kind ends.
+// draw their turns). Play: one of the 24 frames after it, with the caches
+// warm or (cold:1) emptied before each frame, the tweens lying among other
+// blocks on the heap as in a game.
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -47,8 +49,8 @@ struct Model {
         root->SetRotation(EulerToQuaternion(Vector3(0, 30, 0)));
         for (int i = 0; i < kVoxels; ++i) {
             Transform* t = GameObject::Create("voxel")->GetTransform();
-            std::vector<char> between(std::uniform_int_distribution<size_t>(200, 2000)(rng));
-            litter.emplace_back(new char[between.size()]);
+            // A model's voxels have components of their own in between.
+            litter.emplace_back(new char[std::uniform_int_distribution<size_t>(200, 2000)(rng)]);
             t->SetParent(root, false);
             cells.push_back(Vector3(static_cast<float>(i % 10), static_cast<float>(i / 100), static_cast<float>(i / 10 % 10)));
             voxels.push_back(t);
@@ -100,7 +102,7 @@ struct Model {
     }
 };
 
-double Ms(std::chrono::steady_clock::time_point a) {
+double Seconds(std::chrono::steady_clock::time_point a) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
@@ -113,7 +115,7 @@ void BM_WideHitStart(benchmark::State& state) {
         m.Hit(kind);
         const auto a = std::chrono::steady_clock::now();
         m.runtime.Frame();
-        state.SetIterationTime(Ms(a));
+        state.SetIterationTime(Seconds(a));
     }
     state.counters["tweens"] = static_cast<double>(Tweens::PlayingCount());
 }
@@ -145,7 +147,7 @@ void BM_WideHitPlay(benchmark::State& state) {
         if (cold) Evict();
         const auto a = std::chrono::steady_clock::now();
         m.runtime.Frame();
-        state.SetIterationTime(Ms(a));
+        state.SetIterationTime(Seconds(a));
         ++frame;
     }
     state.counters["tweens"] = static_cast<double>(Tweens::PlayingCount());
