@@ -23,11 +23,11 @@ bool Sequence::Accepts(const std::shared_ptr<Tween>& t) {
 
 void Sequence::Place(double start, std::shared_ptr<Tween> t) {
     t->m_inSequence = true;
+    const double length = t->m_delay + static_cast<double>(t->m_duration) * t->RunCount();
     Item item;
     item.start = start;
-    item.length = t->m_delay + static_cast<double>(t->m_duration) * t->RunCount();
     item.tween = std::move(t);
-    m_duration = static_cast<float>(std::max<double>(m_duration, item.start + item.length));
+    m_duration = static_cast<float>(std::max<double>(m_duration, item.start + length));
     m_lastStart = start;
     m_items.push_back(std::move(item));
 }
@@ -63,14 +63,15 @@ Sequence& Sequence::AppendCallback(std::function<void()> f) {
     }
     Item item;
     item.start = m_duration;
-    item.callback = std::move(f);
+    item.callback = static_cast<int32_t>(m_callbacks.size());
+    m_callbacks.push_back(std::move(f));
     m_items.push_back(std::move(item));
     return *this;
 }
 
 void Sequence::Pass(Item& item) {
     item.passed = true;
-    RunHandler(item.callback ? item.callback : item.tween->m_onComplete);
+    RunHandler(item.callback >= 0 ? m_callbacks[static_cast<size_t>(item.callback)] : item.tween->m_onComplete);
 }
 
 void Sequence::Run(double time) {
@@ -78,7 +79,7 @@ void Sequence::Run(double time) {
     for (size_t i = 0; i < m_items.size() && !m_finished; ++i) {
         Item& item = m_items[i];
         double local = time - item.start;
-        if (item.callback) {
+        if (item.callback >= 0) {
             if (!item.passed && local >= 0) Pass(item);
             continue;
         }
@@ -98,6 +99,19 @@ void Sequence::ApplyAt(int loop, float progress) {
         m_loop = loop;
     }
     Run(static_cast<double>(progress) * m_duration);
+}
+
+void Sequence::Prefetch(int stage) const {
+    // 1: the item list; 2: the items' tweens; 3: what those point to.
+    if (stage == 1) {
+        PrefetchObject(m_items.data(), static_cast<int>((m_items.size() * sizeof(Item) + 63) / 64));
+        return;
+    }
+    for (const Item& item : m_items) {
+        if (!item.tween) continue;
+        if (stage == 2) PrefetchObject(item.tween.get());
+        else item.tween->Prefetch(stage - 2);
+    }
 }
 
 void Sequence::Finished(bool completed) {

@@ -35,21 +35,24 @@ public:
 protected:
     void ApplyAt(int loop, float progress) override;
     void Finished(bool completed) override;
+    void Prefetch(int stage) const override;
 
 private:
+    // Small, so that a frame's walk over the items reads few cache lines;
+    // the callbacks, run once per loop, lie apart.
     struct Item {
         double start = 0;
-        double length = 0;
-        std::shared_ptr<Tween> tween;
-        std::function<void()> callback;
-        bool passed = false;  // its end has been reached in this run
+        std::shared_ptr<Tween> tween;  // none for a callback
+        int32_t callback = -1;         // its index in m_callbacks
+        bool passed = false;           // its end has been reached in this run
     };
     bool Accepts(const std::shared_ptr<Tween>& t);
     void Place(double start, std::shared_ptr<Tween> t);
     void Run(double time);
-    static void Pass(Item& item);
+    void Pass(Item& item);
 
     std::vector<Item> m_items;
+    std::vector<std::function<void()>> m_callbacks;
     double m_lastStart = 0;
     int m_loop = 0;
 };

@@ -41,26 +41,48 @@ void ShakeTween::Startup() {
     do {
         dir = Vector3(unit(rng), unit(rng), unit(rng));
     } while (glm::length(dir) < 0.1f || glm::length(dir) > 1.0f);
-    dir = glm::normalize(dir);
+    m_direction = glm::normalize(dir);
 
-    m_points.assign(1, Vector3(0));
+    // Every random choice of the path is drawn now, in the order the path
+    // uses them, so that the shared generator moves on as it always has.
+    m_turns.clear();
+    m_turns.reserve(static_cast<size_t>(segments - 1));
     for (int k = 1; k < segments; ++k) {
-        float amplitude = m_fadeOut ? 1.0f - static_cast<float>(k) / segments : 1.0f;
-        m_points.push_back(dir * m_strength * amplitude);
-        // Back across the start, turned off the reverse by up to `randomness`.
-        Vector3 axis = AnyPerpendicular(dir);
         float roll = unit(rng) * Mathf::PI;
-        axis = glm::angleAxis(roll, dir) * axis;
-        dir = glm::normalize(AngleAxis(swing(rng), axis) * -dir);
+        m_turns.push_back({roll, swing(rng)});
     }
-    m_points.push_back(Vector3(0));
+    m_count = static_cast<size_t>(segments) + 1;
+    m_points.reserve(m_count);
+    m_points.assign(1, Vector3(0));
+}
+
+void ShakeTween::PathUpTo(size_t index) {
+    const int segments = static_cast<int>(m_count) - 1;
+    while (m_points.size() <= index && m_points.size() < static_cast<size_t>(segments)) {
+        const int k = static_cast<int>(m_points.size());
+        float amplitude = m_fadeOut ? 1.0f - static_cast<float>(k) / segments : 1.0f;
+        m_points.push_back(m_direction * m_strength * amplitude);
+        // Back across the start, turned off the reverse by up to `randomness`.
+        const Turn& turn = m_turns[static_cast<size_t>(k - 1)];
+        Vector3 axis = AnyPerpendicular(m_direction);
+        axis = glm::angleAxis(turn.roll, m_direction) * axis;
+        m_direction = glm::normalize(AngleAxis(turn.swing, axis) * -m_direction);
+    }
+    if (index + 1 >= m_count && m_points.size() + 1 == m_count) m_points.push_back(Vector3(0));
+}
+
+void ShakeTween::Prefetch(int stage) const {
+    Tween::Prefetch(stage);
+    if (stage == 1 && !m_points.empty())
+        PrefetchObject(m_points.data(), static_cast<int>(std::min<size_t>(4, (m_points.size() * sizeof(Vector3) + 63) / 64)));
 }
 
 void ShakeTween::ApplyAt(int, float progress) {
     Transform* t = m_transform.Get();
-    if (!t || m_points.size() < 2) return;
-    float x = std::clamp(progress, 0.0f, 1.0f) * static_cast<float>(m_points.size() - 1);
-    size_t i = std::min(static_cast<size_t>(x), m_points.size() - 2);
+    if (!t || m_count < 2) return;
+    float x = std::clamp(progress, 0.0f, 1.0f) * static_cast<float>(m_count - 1);
+    size_t i = std::min(static_cast<size_t>(x), m_count - 2);
+    PathUpTo(i + 1);
     float f = x - static_cast<float>(i);
     Vector3 offset = m_points[i] + (m_points[i + 1] - m_points[i]) * f;
     if (m_channel == Channel::LocalPosition) {

@@ -35,6 +35,7 @@ public:
 protected:
     void Startup() override;
     void ApplyAt(int loop, float progress) override;
+    void Prefetch(int stage) const override;
 
 private:
     Ref<Transform> m_transform;
@@ -45,7 +46,17 @@ private:
     bool m_fadeOut;
     Vector3 m_startPosition{0};
     Quaternion m_startRotation{1, 0, 0, 0};
-    std::vector<Vector3> m_points;  // offsets; the first and last are zero
+    // The path: `m_count` offsets, the first and last zero, worked out as
+    // the shake reaches them (a blast starts hundreds of shakes in one
+    // frame) from the turns drawn at the start.
+    struct Turn {
+        float roll, swing;
+    };
+    void PathUpTo(size_t index);
+    size_t m_count = 0;
+    std::vector<Turn> m_turns;
+    std::vector<Vector3> m_points;  // the first ones of the path
+    Vector3 m_direction{0};          // towards the next point
 };
 
 class SpiralTween : public Tween {

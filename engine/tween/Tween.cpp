@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Engine {
 
@@ -118,6 +119,20 @@ void Tween::RunHandler(const std::function<void()>& handler) {
     }
 }
 
+// Addresses as numbers: a hint may name memory past an object, or an object
+// already gone (a prefetch never faults).
+void Tween::PrefetchObject(const void* object, int lines) {
+    const auto at = reinterpret_cast<uintptr_t>(object);
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(reinterpret_cast<const void*>(at + 64u * i));
+}
+
+void Tween::Prefetch(int stage) const {
+    if (stage != 1) return;
+    __builtin_prefetch(m_target.get());
+    // A transform's pose lies past the object's name and bookkeeping.
+    if (m_targetId) PrefetchObject(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_targetId) + 64u), 2);
+}
+
 void Tween::Kill(bool complete) {
     if (m_finished) return;
     if (complete && !TargetGone()) {
@@ -143,7 +158,19 @@ void TweenPass::Tweens() {
     double scaled = Time::DeltaTime();
     double unscaled = Time::UnscaledDeltaTime();
     size_t n = m_tweens.size();  // tweens made during the pass start next frame
+    // Tweens this pass will step, `ahead` places on.
+    auto upcoming = [&](size_t i, size_t ahead) -> const Tween* {
+        if (i + ahead >= n) return nullptr;
+        const Tween* t = m_tweens[i + ahead].get();
+        return t->m_finished || t->m_inSequence || t->m_createdFrame == frame ? nullptr : t;
+    };
+    constexpr size_t kAhead = 8;  // places between the first load of a tween and its step
+    for (size_t i = 0; i < kAhead && i < n; ++i) Tween::PrefetchObject(m_tweens[i].get());
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Tween::PrefetchObject(m_tweens[i + kAhead].get());
+        if (const Tween* t = upcoming(i, 6)) t->Prefetch(1);
+        if (const Tween* t = upcoming(i, 4)) t->Prefetch(2);
+        if (const Tween* t = upcoming(i, 2)) t->Prefetch(3);
         // The vector may grow during the pass, but nothing leaves it before
         // the end, so the tween itself stays alive.
         Tween* t = m_tweens[i].get();

@@ -87,11 +87,24 @@ protected:
     virtual void ApplyAt(int loop, float progress) = 0;
     // Called once when the tween stops (completed or killed).
     virtual void Finished(bool completed) {}
+    // Asks the memory for what the next step will read, stage by stage: a
+    // frame's tweens lie scattered over the heap and every step is a chain
+    // of pointers (the tween, its parts, their targets), so the pass starts
+    // these loads for the tweens ahead while it steps the current one.
+    // Stage 1: what the tween points to (its target; a sequence: its item
+    // list); each later stage goes one pointer further. Reads only what the
+    // earlier stages have asked for; changes nothing.
+    virtual void Prefetch(int stage) const;
+    // The tween object's own lines (stage 0; reads nothing).
+    static void PrefetchObject(const void* object, int lines = 4);
     // Runs a handler; an exception in it is logged, not passed on.
     static void RunHandler(const std::function<void()>& handler);
     // True when the tween is tied to an object that has been destroyed.
     bool TargetGone() const { return m_target && !m_target->alive; }
 
+    // The fields a frame's step reads come first, so that a tween inside a
+    // sequence is mostly read from one cache line (with the vtable pointer
+    // and the handle's base); what is read once lies behind them.
     Ease m_ease = Ease::Default;
     LoopType m_loopType = LoopType::Restart;
     bool m_relative = false;
@@ -110,20 +123,20 @@ private:
     void ApplyRun(int loop, double fraction);
     int RunCount() const;  // loops, with endless counted once inside a sequence
 
-    float m_duration;
-    float m_delay = 0;
-    int m_loops = 1;
-    bool m_unscaled = false;
-    std::function<void()> m_onComplete;
-    std::shared_ptr<detail::Lifeline> m_target;
-    const void* m_targetId = nullptr;
     bool m_started = false;
     bool m_finished = false;
     bool m_completed = false;
     bool m_inSequence = false;
+    bool m_unscaled = false;
+    float m_duration;
+    float m_delay = 0;
+    int m_loops = 1;
+    std::shared_ptr<detail::Lifeline> m_target;
     double m_time = 0;
     int m_createdFrame = 0;
     int m_advancedFrame = -1;
+    std::function<void()> m_onComplete;
+    const void* m_targetId = nullptr;
 };
 
 } // namespace Engine

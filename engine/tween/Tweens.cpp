@@ -6,19 +6,25 @@ namespace Engine::Tweens {
 namespace {
 
 // Transform accessors for ValueTween: a destroyed transform reads as zero
-// and ignores writes (the pass also kills tweens tied to it).
-template <class V, class Get, class Set>
-std::shared_ptr<Tween> TransformTween(Transform* t, V end, float duration, Get get, Set set, bool blendable = false) {
-    Ref<Transform> ref(t);
-    auto tween = std::make_shared<ValueTween<V>>(
-        [ref, get]() -> V {
-            Transform* x = ref.Get();
-            return x ? get(*x) : detail::TweenMath<V>::Zero();
-        },
-        [ref, set](const V& v) {
-            if (Transform* x = ref.Get()) set(*x, v);
-        },
-        end, duration, blendable);
+// and ignores writes (the pass also kills tweens tied to it). Held in the
+// tween itself, so that a frame's step reads no getter or setter objects
+// of its own.
+template <class V, V (*Read)(const Transform&), void (*Write)(Transform&, const V&)>
+struct TransformAccess {
+    Ref<Transform> ref;
+    V Get() const {
+        Transform* x = ref.Get();
+        return x ? Read(*x) : detail::TweenMath<V>::Zero();
+    }
+    void Set(const V& v) const {
+        if (Transform* x = ref.Get()) Write(*x, v);
+    }
+};
+
+template <class V, V (*Read)(const Transform&), void (*Write)(Transform&, const V&)>
+std::shared_ptr<Tween> TransformTween(Transform* t, V end, float duration, bool blendable = false) {
+    using Access = TransformAccess<V, Read, Write>;
+    auto tween = std::make_shared<ValueTween<V, Access>>(Access{Ref<Transform>(t)}, end, duration, blendable);
     tween->SetTarget(t);
     Launch(tween);
     return tween;
@@ -28,6 +34,14 @@ Vector3 GetPosition(const Transform& t) { return t.Position(); }
 void SetPosition(Transform& t, const Vector3& v) { t.SetPosition(v); }
 Vector3 GetLocalPosition(const Transform& t) { return t.LocalPosition(); }
 void SetLocalPosition(Transform& t, const Vector3& v) { t.SetLocalPosition(v); }
+Vector3 GetLocalScale(const Transform& t) { return t.LocalScale(); }
+void SetLocalScale(Transform& t, const Vector3& v) { t.SetLocalScale(v); }
+Quaternion GetRotation(const Transform& t) { return t.Rotation(); }
+void SetRotation(Transform& t, const Quaternion& q) { t.SetRotation(q); }
+Quaternion GetLocalRotation(const Transform& t) { return t.LocalRotation(); }
+void SetLocalRotation(Transform& t, const Quaternion& q) { t.SetLocalRotation(q); }
+Vector3 GetLocalEuler(const Transform& t) { return t.LocalEulerAngles(); }
+void SetLocalEuler(Transform& t, const Vector3& e) { t.SetLocalEulerAngles(e); }
 
 } // namespace
 
@@ -40,47 +54,40 @@ std::shared_ptr<Sequence> NewSequence() {
 }
 
 std::shared_ptr<Tween> Move(Transform* t, Vector3 end, float duration, bool snapping) {
-    auto tw = TransformTween(t, end, duration, GetPosition, SetPosition);
+    auto tw = TransformTween<Vector3, GetPosition, SetPosition>(t, end, duration);
     tw->SetSnapping(snapping);
     return tw;
 }
 
 std::shared_ptr<Tween> LocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
-    auto tw = TransformTween(t, end, duration, GetLocalPosition, SetLocalPosition);
+    auto tw = TransformTween<Vector3, GetLocalPosition, SetLocalPosition>(t, end, duration);
     tw->SetSnapping(snapping);
     return tw;
 }
 
 std::shared_ptr<Tween> BlendableMoveBy(Transform* t, Vector3 by, float duration) {
-    return TransformTween(t, by, duration, GetPosition, SetPosition, true);
+    return TransformTween<Vector3, GetPosition, SetPosition>(t, by, duration, true);
 }
 
 std::shared_ptr<Tween> BlendableLocalMoveBy(Transform* t, Vector3 by, float duration) {
-    return TransformTween(t, by, duration, GetLocalPosition, SetLocalPosition, true);
+    return TransformTween<Vector3, GetLocalPosition, SetLocalPosition>(t, by, duration, true);
 }
 
 std::shared_ptr<Tween> Scale(Transform* t, float end, float duration) { return Scale(t, Vector3(end), duration); }
 
 std::shared_ptr<Tween> Scale(Transform* t, Vector3 end, float duration) {
-    return TransformTween(
-        t, end, duration, [](const Transform& x) { return x.LocalScale(); },
-        [](Transform& x, const Vector3& v) { x.SetLocalScale(v); });
+    return TransformTween<Vector3, GetLocalScale, SetLocalScale>(t, end, duration);
 }
 
 std::shared_ptr<Tween> Rotate(Transform* t, Quaternion end, float duration) {
-    return TransformTween(
-        t, glm::normalize(end), duration, [](const Transform& x) { return x.Rotation(); },
-        [](Transform& x, const Quaternion& q) { x.SetRotation(q); });
+    return TransformTween<Quaternion, GetRotation, SetRotation>(t, glm::normalize(end), duration);
 }
 
 std::shared_ptr<Tween> LocalRotate(Transform* t, Vector3 eulerDegrees, float duration, RotateMode mode) {
     if (mode == RotateMode::Shortest)
-        return TransformTween(
-            t, EulerToQuaternion(eulerDegrees), duration, [](const Transform& x) { return x.LocalRotation(); },
-            [](Transform& x, const Quaternion& q) { x.SetLocalRotation(q); });
-    return TransformTween(
-        t, eulerDegrees, duration, [](const Transform& x) { return x.LocalEulerAngles(); },
-        [](Transform& x, const Vector3& e) { x.SetLocalEulerAngles(e); });
+        return TransformTween<Quaternion, GetLocalRotation, SetLocalRotation>(t, EulerToQuaternion(eulerDegrees),
+                                                                              duration);
+    return TransformTween<Vector3, GetLocalEuler, SetLocalEuler>(t, eulerDegrees, duration);
 }
 
 std::shared_ptr<Tween> ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,

@@ -58,9 +58,19 @@ struct TweenMath<Quaternion> {
     static Quaternion Snap(const Quaternion& q) { return q; }
 };
 
+// How a ValueTween reads and writes its value: by default a getter and a
+// setter of any kind.
+template <class V>
+struct FunctionAccess {
+    std::function<V()> get;
+    std::function<void(const V&)> set;
+    V Get() const { return get(); }
+    void Set(const V& v) const { set(v); }
+};
+
 } // namespace detail
 
-template <class V>
+template <class V, class Access = detail::FunctionAccess<V>>
 class ValueTween : public Tween {
     using M = detail::TweenMath<V>;
 
@@ -69,8 +79,10 @@ public:
     using Setter = std::function<void(const V&)>;
 
     ValueTween(Getter get, Setter set, V end, float duration, bool blendable = false)
-        : Tween(duration), m_get(std::move(get)), m_set(std::move(set)), m_endSetting(end),
-          m_blendable(blendable) {
+        requires std::is_same_v<Access, detail::FunctionAccess<V>>
+        : ValueTween(Access{std::move(get), std::move(set)}, end, duration, blendable) {}
+    ValueTween(Access access, V end, float duration, bool blendable = false)
+        : Tween(duration), m_endSetting(end), m_blendable(blendable), m_access(std::move(access)) {
         if (blendable) m_relative = true;
     }
 
@@ -85,7 +97,7 @@ protected:
             m_applied = M::Zero();
             return;
         }
-        m_start = m_get();
+        m_start = m_access.Get();
         m_end = m_relative ? M::Add(m_start, m_endSetting) : m_endSetting;
     }
 
@@ -98,21 +110,22 @@ protected:
         if (m_blendable) {
             V step = M::Sub(v, m_applied);
             m_applied = v;
-            V next = M::Add(m_get(), step);
-            m_set(m_snapping ? M::Snap(next) : next);
+            V next = M::Add(m_access.Get(), step);
+            m_access.Set(m_snapping ? M::Snap(next) : next);
             return;
         }
-        m_set(m_snapping ? M::Snap(v) : v);
+        m_access.Set(m_snapping ? M::Snap(v) : v);
     }
 
 private:
-    Getter m_get;
-    Setter m_set;
+    // What every frame reads first, then the access (a transform tween's
+    // lies in the same object, not behind a pointer).
     V m_endSetting;
     V m_start{};
     V m_end{};
     V m_applied{};
     bool m_blendable;
+    Access m_access;
 };
 
 } // namespace Engine

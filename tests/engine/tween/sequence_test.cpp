@@ -81,3 +81,30 @@ TEST_F(TweenFixture, SequenceRefusesChangesOnceStartedAndLoops) {
     EXPECT_EQ(v, 1.0f);
     EXPECT_FALSE(seq->IsPlaying());
 }
+
+TEST_F(TweenFixture, SequenceCallbacksRunInPlaceEveryLoopAndEndedPartsHoldTheirEnd) {
+    std::vector<std::string> log;
+    auto note = [&](const char* what) { return [&log, what] { log.push_back(what); }; };
+    auto seq = Tweens::NewSequence();
+    seq->AppendCallback(note("a"));
+    seq->Append(Tweens::LocalMove(tr, {1, 0, 0}, 0.25f)->SetEase(Ease::Linear).Handle());
+    seq->AppendCallback(note("b"));
+    seq->AppendCallback({});  // nothing to run: passed over
+    seq->Append(Tweens::Scale(tr, 2.0f, 0.25f));
+    seq->AppendCallback(note("c"));
+    seq->SetLoops(2, LoopType::Restart);
+
+    runtime.RunFrames(Frames(0.25) + 1);  // the move has ended, the scale runs
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    // Moved by something else meanwhile, the object is put back where the
+    // ended move left it, frame after frame, while the sequence plays on.
+    tr->SetLocalPosition({5, 5, 5});
+    runtime.Frame();
+    EXPECT_EQ(tr->LocalPosition(), Vector3(1, 0, 0));
+
+    runtime.RunFrames(Frames(0.75));
+    EXPECT_FALSE(seq->IsPlaying());
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a", "b", "c"}));
+    EXPECT_EQ(tr->LocalPosition(), Vector3(1, 0, 0));
+    EXPECT_EQ(tr->LocalScale(), Vector3(2));
+}

@@ -296,3 +296,60 @@ TEST(Ease, EveryCurveRunsFromZeroToOne) {
     EXPECT_NEAR(EaseValue(Ease::Flash, 1.0f / 6.0f), 1.0f, 1e-6f);
     EXPECT_LT(EaseValue(Ease::Flash, 1.0f / 3.0f), 0.5f);
 }
+
+TEST_F(TweenFixture, HandlersMayKillAndMakeTweensDuringThePass) {
+    // More tweens than the pass looks ahead, ending in one frame: the first
+    // one's handler kills a later one and makes a new one; the rest still
+    // step in the order they were made, the killed one not at all, the new
+    // one from the next frame on.
+    std::vector<int> order;
+    std::vector<float> values(16, 0.0f);
+    std::vector<std::shared_ptr<Tween>> tweens;
+    std::shared_ptr<Tween> made;
+    float late = 0;
+    for (int i = 0; i < 16; ++i) {
+        auto t = Tweens::To<float>([&values, i] { return values[i]; },
+                                   [&values, i](const float& v) { values[i] = v; }, 1.0f, 0.1f);
+        t->SetEase(Ease::Linear).OnComplete([&order, i] { order.push_back(i); });
+        tweens.push_back(t);
+    }
+    tweens[0]->OnComplete([&] {
+        order.push_back(0);
+        tweens[9]->Kill();
+        made = Tweens::To<float>([&] { return late; }, [&](const float& v) { late = v; }, 1.0f, 1.0f / 60);
+    });
+    runtime.RunFrames(Frames(0.1));
+    std::vector<int> expected;
+    for (int i = 0; i < 16; ++i)
+        if (i != 9) expected.push_back(i);
+    EXPECT_EQ(order, expected);
+    EXPECT_LT(values[9], 1.0f);
+    EXPECT_EQ(late, 0.0f);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->IsPlaying());
+    runtime.Frame();
+    EXPECT_EQ(late, 1.0f);
+    EXPECT_EQ(Tweens::PlayingCount(), 0);
+}
+
+TEST_F(TweenFixture, AShakesPathIsSetWhenItStarts) {
+    // Shakes started later draw from the same seeded generator: they must
+    // not bend the path of one already under way.
+    auto path = [&](bool others) {
+        Tweens::SetRandomSeed(3);
+        tr->SetLocalPosition(Vector3(0));
+        auto shake = Tweens::ShakePosition(tr, 1.0f, 1.0f, 20, 120, false, true);
+        std::vector<Vector3> seen;
+        for (int f = 0; f < Frames(1.0); ++f) {
+            runtime.Frame();
+            if (others && f % 10 == 0)
+                Tweens::ShakeRotation(GameObject::Create("other")->GetTransform(), 0.5f, 90.0f, 10, 90, true);
+            seen.push_back(tr->LocalPosition());
+        }
+        EXPECT_FALSE(shake->IsPlaying());
+        return seen;
+    };
+    const auto alone = path(false);
+    EXPECT_EQ(path(true), alone);
+    EXPECT_GT(glm::length(alone[Frames(0.5)]), 0.1f);
+}
