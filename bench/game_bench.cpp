@@ -388,22 +388,6 @@ struct RawCopy {
             }
         }
     }
-    // Contacts for every pair before the first step, as the game's world
-    // holds them: a fresh world has none, and a body asleep on scenery that
-    // a moving neighbour wakes would stand on nothing in the layer's world
-    // (which finds no contacts for it while it sleeps) but not in Bullet's.
-    void FindContacts() {
-        std::vector<std::pair<int, btScalar>> states;
-        for (auto& o : objects) {
-            states.emplace_back(o->getActivationState(), o->getDeactivationTime());
-            if (!o->isStaticObject()) o->forceActivationState(ACTIVE_TAG);
-        }
-        world->performDiscreteCollisionDetection();
-        for (size_t i = 0; i < objects.size(); ++i) {
-            objects[i]->forceActivationState(states[i].first);
-            objects[i]->setDeactivationTime(states[i].second);
-        }
-    }
     ~RawCopy() {
         for (auto& o : objects) {
             if (btRigidBody* b = btRigidBody::upcast(o.get())) world->removeRigidBody(b);
@@ -513,7 +497,6 @@ void Barrage(int car) {
             Compared half[2];
             {
                 RawCopy raw(dyn, false), parts(dyn, true);
-                raw.FindContacts(), parts.FindContacts();
                 for (Compared& h : half) {
                     h.rawMs = h.partsMs = h.rawBulletMs = h.partsBulletMs = 0;
                     h.rawContacts = h.partsContacts = 0;

@@ -10,7 +10,11 @@ namespace Engine::detail {
 // scenery. Bullet skips a pair only when both sides sleep, and a static
 // collision object never sleeps, so every cube asleep on the ground had its
 // contacts computed again every step; a static rigid body is put to sleep by
-// Bullet for the same reason.
+// Bullet for the same reason. A new pair is tested once all the same: a
+// body made anew while asleep (a new shape or layer) would otherwise hold no
+// contact with the ground under it, and a cube landing on it, which wakes
+// it only after the step's contacts were found, would push it into the
+// ground.
 //
 // It also passes over a pair of boxes that lie apart and hold no contact.
 // The broadphase keeps a pair while the boxes' grown volumes overlap, so
@@ -23,15 +27,16 @@ public:
     explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
         setNearCallback(&NearPair);
     }
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if ((a->isStaticObject() && !b->isActive()) || (b->isStaticObject() && !a->isActive())) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-
 private:
     static void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-        if (pair.m_algorithm && ApartBoxes(pair) && HoldsNoContact(*pair.m_algorithm)) return;
+        if (pair.m_algorithm && (RestsOnScenery(pair) || (ApartBoxes(pair) && HoldsNoContact(*pair.m_algorithm))))
+            return;
         defaultNearCallback(pair, dispatcher, info);
+    }
+    static bool RestsOnScenery(const btBroadphasePair& pair) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        return (a->isStaticObject() && !b->isActive()) || (b->isStaticObject() && !a->isActive());
     }
     static bool ApartBoxes(const btBroadphasePair& pair) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);

@@ -148,6 +148,30 @@ TEST_F(Bodies, CubeAsleepOnTheGroundWakesOntoIt) {
     EXPECT_GT(cube->GetTransform()->Position().x, 0.05f) << "it slid";
 }
 
+TEST_F(Bodies, CubeRebuiltAsleepStaysOnTheGroundWhenANeighbourWakesIt) {
+    // A sleeping cube whose body is made anew (here for a new layer) has new
+    // pairs and no contacts yet; a cube landing on it wakes it through its
+    // island, after the contacts of that step were found.
+    PhysicsFixture::Box("ground", Vector3(0, -0.2f, 0), Vector3(4, 0.2f, 4));
+    Rigidbody* below = Voxel("below", Vector3(0, 0.05f, 0));
+    below->SetUseGravity(true);
+    runtime.RunFrames(120);
+    ASSERT_TRUE(below->IsSleeping());
+    const float resting = below->GetTransform()->Position().y;
+    below->GetGameObject()->SetLayer(Layers::NameToLayer("Default"));
+    runtime.Frame();
+    ASSERT_TRUE(below->IsSleeping());
+    Rigidbody* falling = Voxel("falling", Vector3(0, 0.6f, 0));
+    falling->SetUseGravity(true);
+    falling->SetVelocity(Vector3(0, -15, 0));
+    float lowest = resting;
+    for (int i = 0; i < 60; ++i) {
+        runtime.Frame();
+        lowest = std::min(lowest, below->GetTransform()->Position().y);
+    }
+    EXPECT_GT(lowest, resting - 0.01f - 0.005f) << "it is not pushed into the ground";
+}
+
 TEST_F(Bodies, WeightlessBodyAtRestHoldsItsPlaceUnderALooseCube) {
     Rigidbody* base = Voxel("base", Vector3(0, 0, 0));
     Rigidbody* loose = Voxel("loose", Vector3(0.02f, 1, 0));

@@ -159,32 +159,58 @@ TEST(WorldParts, WorldKeepsItsBodyListInBulletsOrder) {
 // Contact work is skipped only where it can change nothing: a sleeping body
 // against static scenery, or two sleeping bodies.
 TEST(WorldParts, DispatcherSkipsOnlyPairsThatCannotMove) {
-    btDefaultCollisionConfiguration config;
-    Engine::detail::Dispatcher dispatcher(&config);
-    btBoxShape box(btVector3(0.1f, 0.1f, 0.1f));
-    btCollisionObject ground;
-    ground.setCollisionShape(&box);
-    ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    auto body = [&](int state) {
-        auto b = std::make_unique<btRigidBody>(1.0f, nullptr, &box);
-        b->forceActivationState(state);
-        return b;
-    };
-    auto awake = body(ACTIVE_TAG), asleep = body(ISLAND_SLEEPING), other = body(ISLAND_SLEEPING);
+    // Each case: a body sunk a little into another; contacts found in a
+    // first pass, then emptied and looked for again in a second.
     struct Case {
         const char* what;
-        const btCollisionObject *a, *b;
-        bool needed;
+        int state;        // of the body
+        int otherState;   // of the other body; -1: static scenery
+        bool first, again;
     };
     const Case cases[] = {
-        {"awake body on the ground", awake.get(), &ground, true},
-        {"ground under an awake body", &ground, awake.get(), true},
-        {"sleeping body on the ground", asleep.get(), &ground, false},
-        {"ground under a sleeping body", &ground, asleep.get(), false},
-        {"awake body against a sleeping one", awake.get(), asleep.get(), true},
-        {"two sleeping bodies", asleep.get(), other.get(), false},
+        {"awake body on the ground", ACTIVE_TAG, -1, true, true},
+        {"sleeping body on the ground: a new pair once", ISLAND_SLEEPING, -1, true, false},
+        {"awake body against a sleeping one", ACTIVE_TAG, ISLAND_SLEEPING, true, true},
+        {"two sleeping bodies", ISLAND_SLEEPING, ISLAND_SLEEPING, false, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(dispatcher.needsCollision(c.a, c.b), c.needed) << c.what;
+    for (const Case& c : cases) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (swapped ? ", added the other way round" : ""));
+            btDefaultCollisionConfiguration config;
+            Engine::detail::Dispatcher dispatcher(&config);
+            btDbvtBroadphase broadphase;
+            btCollisionWorld world(&dispatcher, &broadphase, &config);
+            btBoxShape box(btVector3(0.1f, 0.1f, 0.1f));
+            auto body = std::make_unique<btRigidBody>(1.0f, nullptr, &box);
+            body->forceActivationState(c.state);
+            std::unique_ptr<btCollisionObject> other;
+            if (c.otherState < 0) {
+                other = std::make_unique<btCollisionObject>();
+                other->setCollisionShape(&box);
+                other->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            } else {
+                auto o = std::make_unique<btRigidBody>(1.0f, nullptr, &box);
+                o->forceActivationState(c.otherState);
+                other = std::move(o);
+            }
+            other->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.19f, 0)));
+            if (swapped) world.addCollisionObject(other.get()), world.addCollisionObject(body.get());
+            else world.addCollisionObject(body.get()), world.addCollisionObject(other.get());
+            auto contacts = [&] {
+                int n = 0;
+                for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+                    n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+                return n;
+            };
+            world.performDiscreteCollisionDetection();
+            EXPECT_EQ(contacts() > 0, c.first);
+            for (int i = 0; i < dispatcher.getNumManifolds(); ++i) dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+            world.performDiscreteCollisionDetection();
+            EXPECT_EQ(contacts() > 0, c.again);
+            world.removeCollisionObject(body.get());
+            world.removeCollisionObject(other.get());
+        }
+    }
 }
 
 // What the dispatcher passes over changes nothing: a pile of boxes falling,
