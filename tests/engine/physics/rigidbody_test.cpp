@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -13,7 +14,17 @@ using List = std::vector<std::string>;
 
 namespace {
 
-struct Bodies : PhysicsFixture {};
+struct Bodies : PhysicsFixture {
+    // A loose cube that has come to rest, asleep, on a ground of scenery.
+    Rigidbody* CubeAsleepOnTheGround(const std::string& name) {
+        Box("ground", Vector3(0, -0.2f, 0), Vector3(4, 0.2f, 4));
+        Rigidbody* cube = Voxel(name, Vector3(0, 0.05f, 0));
+        cube->SetUseGravity(true);
+        runtime.RunFrames(120);
+        EXPECT_TRUE(cube->IsSleeping());
+        return cube;
+    }
+};
 
 TEST_F(Bodies, ForceModesChangeVelocityByTheirRule) {
     struct Case { ForceMode mode; float mass; float atOnce; float afterStep; };
@@ -135,11 +146,7 @@ TEST_F(Bodies, WeightlessBodyStillCollidesWithScenery) {
 // A cube asleep on scenery is passed over by the contact work; woken, it
 // meets the ground again at once.
 TEST_F(Bodies, CubeAsleepOnTheGroundWakesOntoIt) {
-    PhysicsFixture::Box("ground", Vector3(0, -0.2f, 0), Vector3(4, 0.2f, 4));
-    Rigidbody* cube = Voxel("cube", Vector3(0, 0.05f, 0));
-    cube->SetUseGravity(true);
-    runtime.RunFrames(120);
-    ASSERT_TRUE(cube->IsSleeping());
+    Rigidbody* cube = CubeAsleepOnTheGround("cube");
     const float resting = cube->GetTransform()->Position().y;
     EXPECT_NEAR(resting, 0.0f, 0.01f);
     cube->SetVelocity(Vector3(1, -1, 0));  // slid along and into the ground
@@ -152,11 +159,7 @@ TEST_F(Bodies, CubeRebuiltAsleepStaysOnTheGroundWhenANeighbourWakesIt) {
     // A sleeping cube whose body is made anew (here for a new layer) has new
     // pairs and no contacts yet; a cube landing on it wakes it through its
     // island, after the contacts of that step were found.
-    PhysicsFixture::Box("ground", Vector3(0, -0.2f, 0), Vector3(4, 0.2f, 4));
-    Rigidbody* below = Voxel("below", Vector3(0, 0.05f, 0));
-    below->SetUseGravity(true);
-    runtime.RunFrames(120);
-    ASSERT_TRUE(below->IsSleeping());
+    Rigidbody* below = CubeAsleepOnTheGround("below");
     const float resting = below->GetTransform()->Position().y;
     below->GetGameObject()->SetLayer(Layers::NameToLayer("Default"));
     runtime.Frame();
