@@ -61,7 +61,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -280,8 +279,6 @@ void Idle(int n, int car) {
 }
 
 
-// The bodies of the game's Bullet world, copied into a plain one with the
-// same settings, shapes, poses, velocities, flags and pair filter.
 // Time inside Bullet's own step, read through its profiling hooks: the part
 // of the game's physics that is Bullet's, and the same for the plain copy.
 struct BulletStepClock {
@@ -309,9 +306,10 @@ struct BulletStepClock {
     }
 };
 
-// A copy of the game's bodies in a fresh world: plain Bullet's, or one built
-// from the layer's own world parts (its dispatcher, pair list and dynamics
-// world). Both start alike (no contact caches, pairs from exact boxes) and
+// A copy of the game's bodies (with their settings, shapes, poses,
+// velocities, flags and the pair filter) in a fresh world: plain Bullet's,
+// or one built from the layer's own world parts (its dispatcher, pair list
+// and dynamics world). Both start alike (no contact caches, pairs from exact boxes) and
 // take the bodies in the same order, so they step the same simulation and
 // differ only in what each costs.
 struct RawCopy {
@@ -334,11 +332,10 @@ struct RawCopy {
             broadphase = std::make_unique<btDbvtBroadphase>();
             world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
         }
-        btDiscreteDynamicsWorld& world = *this->world;
         broadphase->getOverlappingPairCache()->setOverlapFilterCallback(
             from.getPairCache()->getOverlapFilterCallback());
-        world.setGravity(from.getGravity());
-        detail::Tuning::ApplyTo(world);
+        world->setGravity(from.getGravity());
+        detail::Tuning::ApplyTo(*world);
         auto& all = from.getCollisionObjectArray();
         for (int i = 0; i < all.size(); ++i) {
             btCollisionObject* o = all[i];
@@ -368,7 +365,7 @@ struct RawCopy {
                 c->setAngularFactor(b->getAngularFactor());
                 c->setCcdMotionThreshold(b->getCcdMotionThreshold());
                 c->setCcdSweptSphereRadius(b->getCcdSweptSphereRadius());
-                world.addRigidBody(c.get(), group, mask);
+                world->addRigidBody(c.get(), group, mask);
                 c->setGravity(b->getGravity());
                 c->setLinearVelocity(b->getLinearVelocity());
                 c->setAngularVelocity(b->getAngularVelocity());
@@ -383,7 +380,7 @@ struct RawCopy {
                 c->setFriction(o->getFriction());
                 c->setUserPointer(o->getUserPointer());
                 c->setUserIndex(o->getUserIndex());
-                world.addCollisionObject(c.get(), group, mask);
+                world->addCollisionObject(c.get(), group, mask);
                 objects.push_back(std::move(c));
             }
         }
@@ -394,18 +391,21 @@ struct RawCopy {
             else world->removeCollisionObject(o.get());
         }
     }
-    // The bodies' places and speeds, to see that two copies stepped alike.
-    std::uint64_t Hash() const {
-        std::uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const void* p, size_t n) {
-            for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-        };
-        for (auto& o : objects) {
-            mix(&o->getWorldTransform(), sizeof(btTransform));
-            if (const btRigidBody* b = btRigidBody::upcast(o.get()))
-                mix(&b->getLinearVelocity(), sizeof(btVector3)), mix(&b->getAngularVelocity(), sizeof(btVector3));
+    // Every body in the same place, turned the same way and moving alike,
+    // to the bit: the two copies stepped alike.
+    bool SameStateAs(const RawCopy& other) const {
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const btCollisionObject& a = *objects[i];
+            const btCollisionObject& b = *other.objects[i];
+            if (!same(a.getWorldTransform(), b.getWorldTransform())) return false;
+            const btRigidBody* ra = btRigidBody::upcast(&a);
+            const btRigidBody* rb = btRigidBody::upcast(&b);
+            if (ra && (!same(ra->getLinearVelocity(), rb->getLinearVelocity()) ||
+                       !same(ra->getAngularVelocity(), rb->getAngularVelocity())))
+                return false;
         }
-        return h;
+        return true;
     }
 };
 
@@ -513,7 +513,7 @@ void Barrage(int car) {
                             (isRaw ? h.rawBulletMs : h.partsBulletMs) += BulletStepClock::Get().ms;
                             (isRaw ? h.rawContacts : h.partsContacts) += SolverContacts(*c->world);
                         }
-                        if (raw.Hash() != parts.Hash()) h.alike = false;
+                        if (!raw.SameStateAs(parts)) h.alike = false;
                     }
                     h.rawMs /= steps, h.partsMs /= steps, h.rawBulletMs /= steps, h.partsBulletMs /= steps;
                     h.rawContacts /= steps, h.partsContacts /= steps;
