@@ -8,20 +8,20 @@ namespace {
 // Transform accessors for ValueTween: a destroyed transform reads as zero
 // and ignores writes (the pass also kills tweens tied to it). Held in the
 // tween itself, so that a frame's step reads no getter or setter objects
-// of its own.
-template <class V, V (*Read)(const Transform&), void (*Write)(Transform&, const V&)>
+// of its own. `Read` and `Write` are the transform's own accessors.
+template <class V, auto Read, auto Write>
 struct TransformAccess {
     Ref<Transform> ref;
     V Get() const {
         Transform* x = ref.Get();
-        return x ? Read(*x) : detail::TweenMath<V>::Zero();
+        return x ? V((x->*Read)()) : detail::TweenMath<V>::Zero();
     }
     void Set(const V& v) const {
-        if (Transform* x = ref.Get()) Write(*x, v);
+        if (Transform* x = ref.Get()) (x->*Write)(v);
     }
 };
 
-template <class V, V (*Read)(const Transform&), void (*Write)(Transform&, const V&)>
+template <class V, auto Read, auto Write>
 std::shared_ptr<Tween> TransformTween(Transform* t, V end, float duration, bool blendable = false) {
     using Access = TransformAccess<V, Read, Write>;
     auto tween = std::make_shared<ValueTween<V, Access>>(Access{Ref<Transform>(t)}, end, duration, blendable);
@@ -29,19 +29,6 @@ std::shared_ptr<Tween> TransformTween(Transform* t, V end, float duration, bool 
     Launch(tween);
     return tween;
 }
-
-Vector3 GetPosition(const Transform& t) { return t.Position(); }
-void SetPosition(Transform& t, const Vector3& v) { t.SetPosition(v); }
-Vector3 GetLocalPosition(const Transform& t) { return t.LocalPosition(); }
-void SetLocalPosition(Transform& t, const Vector3& v) { t.SetLocalPosition(v); }
-Vector3 GetLocalScale(const Transform& t) { return t.LocalScale(); }
-void SetLocalScale(Transform& t, const Vector3& v) { t.SetLocalScale(v); }
-Quaternion GetRotation(const Transform& t) { return t.Rotation(); }
-void SetRotation(Transform& t, const Quaternion& q) { t.SetRotation(q); }
-Quaternion GetLocalRotation(const Transform& t) { return t.LocalRotation(); }
-void SetLocalRotation(Transform& t, const Quaternion& q) { t.SetLocalRotation(q); }
-Vector3 GetLocalEuler(const Transform& t) { return t.LocalEulerAngles(); }
-void SetLocalEuler(Transform& t, const Vector3& e) { t.SetLocalEulerAngles(e); }
 
 } // namespace
 
@@ -54,40 +41,41 @@ std::shared_ptr<Sequence> NewSequence() {
 }
 
 std::shared_ptr<Tween> Move(Transform* t, Vector3 end, float duration, bool snapping) {
-    auto tw = TransformTween<Vector3, GetPosition, SetPosition>(t, end, duration);
+    auto tw = TransformTween<Vector3, &Transform::Position, &Transform::SetPosition>(t, end, duration);
     tw->SetSnapping(snapping);
     return tw;
 }
 
 std::shared_ptr<Tween> LocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
-    auto tw = TransformTween<Vector3, GetLocalPosition, SetLocalPosition>(t, end, duration);
+    auto tw = TransformTween<Vector3, &Transform::LocalPosition, &Transform::SetLocalPosition>(t, end, duration);
     tw->SetSnapping(snapping);
     return tw;
 }
 
 std::shared_ptr<Tween> BlendableMoveBy(Transform* t, Vector3 by, float duration) {
-    return TransformTween<Vector3, GetPosition, SetPosition>(t, by, duration, true);
+    return TransformTween<Vector3, &Transform::Position, &Transform::SetPosition>(t, by, duration, true);
 }
 
 std::shared_ptr<Tween> BlendableLocalMoveBy(Transform* t, Vector3 by, float duration) {
-    return TransformTween<Vector3, GetLocalPosition, SetLocalPosition>(t, by, duration, true);
+    return TransformTween<Vector3, &Transform::LocalPosition, &Transform::SetLocalPosition>(t, by, duration, true);
 }
 
 std::shared_ptr<Tween> Scale(Transform* t, float end, float duration) { return Scale(t, Vector3(end), duration); }
 
 std::shared_ptr<Tween> Scale(Transform* t, Vector3 end, float duration) {
-    return TransformTween<Vector3, GetLocalScale, SetLocalScale>(t, end, duration);
+    return TransformTween<Vector3, &Transform::LocalScale, &Transform::SetLocalScale>(t, end, duration);
 }
 
 std::shared_ptr<Tween> Rotate(Transform* t, Quaternion end, float duration) {
-    return TransformTween<Quaternion, GetRotation, SetRotation>(t, glm::normalize(end), duration);
+    return TransformTween<Quaternion, &Transform::Rotation, &Transform::SetRotation>(t, glm::normalize(end), duration);
 }
 
 std::shared_ptr<Tween> LocalRotate(Transform* t, Vector3 eulerDegrees, float duration, RotateMode mode) {
     if (mode == RotateMode::Shortest)
-        return TransformTween<Quaternion, GetLocalRotation, SetLocalRotation>(t, EulerToQuaternion(eulerDegrees),
-                                                                              duration);
-    return TransformTween<Vector3, GetLocalEuler, SetLocalEuler>(t, eulerDegrees, duration);
+        return TransformTween<Quaternion, &Transform::LocalRotation, &Transform::SetLocalRotation>(
+            t, EulerToQuaternion(eulerDegrees), duration);
+    return TransformTween<Vector3, &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles>(t, eulerDegrees,
+                                                                                                  duration);
 }
 
 std::shared_ptr<Tween> ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato, float randomness,
